@@ -1,0 +1,45 @@
+#pragma once
+
+#include "store/FieldDef.h"
+
+#include <QStringList>
+
+namespace qv {
+
+// One table of the fleet: its file, the name of the SQL table inside the file,
+// its fields in record order and the field lists that get an index.
+struct TableDef {
+    QString fileName;  // "Master.db", "Termine.DB", ...
+    QString innerName; // the one SQL table inside the file: the base name
+    FieldList fields;
+    QList<QStringList> indexes;
+
+    int fieldIndex(const QString& name) const;
+};
+
+namespace schema {
+
+// The twelve tables in the order in which the main window declares them.
+const QList<TableDef>& tables();
+const TableDef* find(const QString& fileName); // case-insensitive, with or without ".db"
+
+// Creates every missing table of the list in `folder`. Existing table files
+// are refused: nothing is overwritten. Throws EngineError.
+void createTables(const QString& folder);
+// Creates one table file (must not exist yet).
+void createTable(const QString& folder, const TableDef& def);
+
+// The positions of the template columns addressed by the list editor.
+inline constexpr int TemplateMarke = 0;
+inline constexpr int TemplateTyp = 1;
+inline constexpr int TemplateModell = 2;
+inline constexpr int TemplateTermin = 3;
+inline constexpr int TemplateFuehrerschein = 4;
+inline constexpr int TemplateStatus = 5;
+inline constexpr int TemplateZustand = 6;
+inline constexpr int TemplateAusgaben = 7;
+inline constexpr int TemplateTreibstoff = 8;
+inline constexpr int TemplateReparatur = 9;
+
+} // namespace schema
+} // namespace qv
