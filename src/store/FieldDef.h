@@ -8,15 +8,15 @@ namespace qv {
 // The field types of the fleet tables. Each maps to a declared SQLite type
 // that keeps the right affinity and lets the type be read back from the file.
 enum class FieldType {
-    Text,     // text(N): at most `size` characters
-    Integer,  // 32-bit signed
-    Short,    // 16-bit signed
-    AutoInc,  // assigned by the engine in rising order on insert, never edited
-    Number,   // double
-    Money,    // double shown as a currency amount
-    Date,     // calendar date, stored as ISO "YYYY-MM-DD" text
-    Logical,  // 0/1
-    Memo,     // text of unbounded length
+    Text,    // text(N): at most `size` characters
+    Integer, // 32-bit signed
+    Short,   // 16-bit signed
+    AutoInc, // assigned by the engine in rising order on insert, never edited
+    Number,  // double
+    Money,   // double shown as a currency amount
+    Date,    // calendar date, stored as ISO "YYYY-MM-DD" text
+    Logical, // 0/1
+    Memo,    // text of unbounded length
 };
 
 struct FieldDef {
@@ -28,8 +28,7 @@ struct FieldDef {
     bool isTextual() const { return type == FieldType::Text || type == FieldType::Memo; }
     bool isNumeric() const {
         return type == FieldType::Integer || type == FieldType::Short ||
-               type == FieldType::AutoInc || type == FieldType::Number ||
-               type == FieldType::Money;
+               type == FieldType::AutoInc || type == FieldType::Number || type == FieldType::Money;
     }
     bool operator==(const FieldDef&) const = default;
 };

@@ -1,0 +1,503 @@
+#include "store/DataSet.h"
+
+#include "store/EngineError.h"
+#include "store/FieldValue.h"
+#include "store/Table.h"
+
+namespace qv {
+
+DataSet::DataSet(QObject* parent) : QObject(parent) {
+}
+
+DataSet::~DataSet() {
+    for (Table* detail : std::as_const(m_details))
+        detail->m_master = nullptr;
+}
+
+void DataSet::setFolder(const QString& folder) {
+    if (isActive())
+        throw EngineError(QStringLiteral("Der Ordner kann nur bei geschlossener Tabelle "
+                                         "geändert werden."));
+    m_folder = folder;
+}
+
+void DataSet::setFields(const FieldList& fields) {
+    m_fields = fields;
+    m_visible = QVector<bool>(m_fields.size(), true);
+}
+
+void DataSet::open() {
+    if (isActive())
+        return;
+    doOpen();
+    m_buffer.clear();
+    m_modified = false;
+    m_insertRow = -1;
+    setState(State::Browse);
+    m_pos = rowCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = rowCount() == 0;
+    emit rowsReset();
+    emit activeChanged(true);
+    emit currentChanged(m_pos);
+    notifyDetails();
+}
+
+void DataSet::close() {
+    if (!isActive())
+        return;
+    // Closing drops a change that was not saved.
+    m_buffer.clear();
+    m_modified = false;
+    m_insertRow = -1;
+    doClose();
+    m_pos = -1;
+    m_eof = m_bof = true;
+    setState(State::Inactive);
+    emit rowsReset();
+    emit activeChanged(false);
+    emit currentChanged(-1);
+    notifyDetails();
+}
+
+void DataSet::setState(State state) {
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void DataSet::failInactive() const {
+    throw EngineError(QStringLiteral("Die Tabelle ist nicht geöffnet."));
+}
+
+int DataSet::fieldIndex(const QString& name) const {
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int DataSet::requireField(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw EngineError(QStringLiteral("Feld „%1“ nicht gefunden.").arg(name));
+    return i;
+}
+
+bool DataSet::isFieldVisible(int index) const {
+    return index >= 0 && index < m_visible.size() && m_visible[index];
+}
+
+void DataSet::setFieldVisible(const QString& name, bool visible) {
+    const int i = requireField(name);
+    if (m_visible[i] == visible)
+        return;
+    m_visible[i] = visible;
+    emit rowsReset();
+}
+
+void DataSet::setAllFieldsVisible(bool visible) {
+    m_visible.fill(visible);
+    emit rowsReset();
+}
+
+QList<int> DataSet::visibleFields() const {
+    QList<int> result;
+    for (int i = 0; i < m_visible.size(); ++i) {
+        if (m_visible[i])
+            result.append(i);
+    }
+    return result;
+}
+
+qsizetype DataSet::rowCount() const {
+    if (!isActive())
+        return 0;
+    return storedRowCount() + (m_state == State::Insert ? 1 : 0);
+}
+
+qsizetype DataSet::storedIndex(qsizetype row) const {
+    if (m_state != State::Insert)
+        return row;
+    if (row == m_insertRow)
+        return -1;
+    return row > m_insertRow ? row - 1 : row;
+}
+
+// Navigation ---------------------------------------------------------------
+
+void DataSet::moveCursor(int row) {
+    if (row == m_pos)
+        return;
+    checkDetailsBrowseMode();
+    m_pos = row;
+    emit currentChanged(m_pos);
+    notifyDetails();
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void DataSet::first() {
+    if (!isActive())
+        failInactive();
+    checkBrowseMode();
+    moveCursor(rowCount() > 0 ? 0 : -1);
+    m_bof = true;
+    m_eof = rowCount() == 0;
+}
+
+void DataSet::next() {
+    if (!isActive())
+        failInactive();
+    checkBrowseMode();
+    if (m_pos + 1 < rowCount()) {
+        moveCursor(m_pos + 1);
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+    m_bof = false;
+}
+
+void DataSet::prior() {
+    if (!isActive())
+        failInactive();
+    checkBrowseMode();
+    if (m_pos > 0) {
+        moveCursor(m_pos - 1);
+        m_bof = false;
+    } else {
+        m_bof = true;
+    }
+    m_eof = false;
+}
+
+void DataSet::last() {
+    if (!isActive())
+        failInactive();
+    checkBrowseMode();
+    moveCursor(int(rowCount()) - 1);
+    m_eof = true;
+    m_bof = rowCount() == 0;
+}
+
+void DataSet::moveTo(int row) {
+    if (!isActive())
+        failInactive();
+    if (row < 0 || row >= rowCount())
+        return;
+    if (row == m_pos)
+        return;
+    checkBrowseMode();
+    // Posting may have moved rows; clamp again.
+    row = std::min(row, int(rowCount()) - 1);
+    moveCursor(row);
+    m_eof = m_bof = false;
+}
+
+// Reading ------------------------------------------------------------------
+
+QVariant DataSet::storedValueAt(int row, int field) const {
+    if (!isActive() || row < 0 || row >= rowCount() || field < 0 || field >= m_fields.size())
+        return {};
+    if (isEditing() && row == m_pos)
+        return m_buffer.value(field);
+    const qsizetype stored = storedIndex(row);
+    if (stored < 0)
+        return {};
+    return readRow(stored).value(field);
+}
+
+Row DataSet::storedRow(int row) const {
+    if (!isActive() || row < 0 || row >= rowCount())
+        return Row(m_fields.size());
+    if (isEditing() && row == m_pos)
+        return m_buffer;
+    const qsizetype stored = storedIndex(row);
+    return stored < 0 ? Row(m_fields.size()) : readRow(stored);
+}
+
+QVariant DataSet::storedValue(int field) const {
+    return storedValueAt(m_pos, field);
+}
+
+QVariant DataSet::value(const QString& name) const {
+    const int f = requireField(name);
+    return fieldvalue::natural(m_fields[f], storedValue(f));
+}
+
+QString DataSet::asString(const QString& name) const {
+    const int f = requireField(name);
+    return fieldvalue::asString(m_fields[f], storedValue(f));
+}
+
+double DataSet::asFloat(const QString& name) const {
+    return fieldvalue::asFloat(storedValue(requireField(name)));
+}
+
+qint64 DataSet::asInteger(const QString& name) const {
+    return fieldvalue::asInteger(storedValue(requireField(name)));
+}
+
+bool DataSet::asBoolean(const QString& name) const {
+    return fieldvalue::asBoolean(storedValue(requireField(name)));
+}
+
+QDate DataSet::asDate(const QString& name) const {
+    return fieldvalue::asDate(storedValue(requireField(name)));
+}
+
+QString DataSet::displayText(int field) const {
+    return displayTextAt(m_pos, field);
+}
+
+QString DataSet::displayTextAt(int row, int field) const {
+    if (field < 0 || field >= m_fields.size())
+        return {};
+    return fieldvalue::displayText(m_fields[field], storedValueAt(row, field));
+}
+
+QString DataSet::editTextAt(int row, int field) const {
+    if (field < 0 || field >= m_fields.size())
+        return {};
+    return fieldvalue::editText(m_fields[field], storedValueAt(row, field));
+}
+
+// Editing ------------------------------------------------------------------
+
+void DataSet::refuseModification() const {
+    throw EngineError(QStringLiteral("Dieses Ergebnis kann nicht bearbeitet werden."));
+}
+
+qsizetype DataSet::writeRow(Row&, bool, qsizetype) {
+    refuseModification();
+}
+
+void DataSet::removeRow(qsizetype) {
+    refuseModification();
+}
+void DataSet::dropRow(qsizetype) {
+}
+
+void DataSet::edit() {
+    if (!isActive())
+        failInactive();
+    if (!canModify())
+        refuseModification();
+    if (isEditing())
+        return;
+    if (rowCount() == 0) {
+        insert();
+        return;
+    }
+    m_buffer = readRow(storedIndex(m_pos));
+    m_modified = false;
+    setState(State::Edit);
+}
+
+void DataSet::startNewRecord(int row) {
+    if (!isActive())
+        failInactive();
+    if (!canModify())
+        refuseModification();
+    checkBrowseMode();
+    checkDetailsBrowseMode();
+    m_buffer = Row(m_fields.size());
+    initNewRecord(m_buffer);
+    emit rowAboutToBeInserted(row);
+    m_insertRow = row;
+    m_modified = false;
+    setState(State::Insert);
+    emit rowInserted(row);
+    m_pos = row;
+    m_eof = m_bof = false;
+    if (onNewRecord)
+        onNewRecord(*this);
+    emit currentChanged(m_pos);
+    notifyDetails();
+}
+
+void DataSet::append() {
+    startNewRecord(int(storedRowCount()));
+}
+
+void DataSet::insert() {
+    const int row = m_pos < 0 ? 0 : m_pos;
+    startNewRecord(std::min<int>(row, int(storedRowCount())));
+}
+
+void DataSet::setValue(const QString& name, const QVariant& value) {
+    setValue(requireField(name), value);
+}
+
+void DataSet::setValue(int field, const QVariant& value) {
+    if (!isEditing())
+        throw EngineError(QStringLiteral("Die Tabelle ist nicht im Bearbeitungsmodus."));
+    const FieldDef& def = m_fields.at(field);
+    if (def.type == FieldType::AutoInc)
+        throw EngineError(
+            QStringLiteral("Feld „%1“: Der Zähler wird automatisch vergeben.").arg(def.name));
+    m_buffer[field] = fieldvalue::toStored(def, value);
+    m_modified = true;
+    emit fieldChanged(field);
+    emit rowChanged(m_pos);
+}
+
+void DataSet::setText(int field, const QString& text) {
+    if (!isEditing())
+        throw EngineError(QStringLiteral("Die Tabelle ist nicht im Bearbeitungsmodus."));
+    const FieldDef& def = m_fields.at(field);
+    if (def.type == FieldType::AutoInc)
+        throw EngineError(
+            QStringLiteral("Feld „%1“: Der Zähler wird automatisch vergeben.").arg(def.name));
+    m_buffer[field] = fieldvalue::parseText(def, text);
+    m_modified = true;
+    emit fieldChanged(field);
+    emit rowChanged(m_pos);
+}
+
+void DataSet::validateBuffer() const {
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const FieldDef& f = m_fields[i];
+        const QVariant& v = m_buffer.value(i);
+        const bool empty = !v.isValid() || v.isNull() || (f.isTextual() && v.toString().isEmpty());
+        if (f.required && empty)
+            throw EngineError(QStringLiteral("Feld „%1“ muss einen Wert haben.").arg(f.name));
+        if (!empty && f.type == FieldType::Text && f.size > 0 && v.toString().size() > f.size)
+            throw EngineError(QStringLiteral("Feld „%1“: Der Text ist zu lang: höchstens %2 "
+                                             "Zeichen erlaubt.")
+                                  .arg(f.name)
+                                  .arg(f.size));
+    }
+}
+
+void DataSet::post() {
+    if (!isEditing())
+        return;
+    if (beforePost)
+        beforePost(*this);
+    validateBuffer();
+    const bool isNew = m_state == State::Insert;
+    const qsizetype target = isNew ? m_insertRow : storedIndex(m_pos);
+    const int oldRow = m_pos;
+    const qsizetype at = writeRow(m_buffer, isNew, target);
+    m_buffer.clear();
+    m_modified = false;
+    m_insertRow = -1;
+    setState(State::Browse);
+    if (at < 0) {
+        // The record no longer belongs to this view (a link field changed).
+        emit rowsReset();
+        m_pos = std::min<int>(oldRow, int(rowCount()) - 1);
+    } else if (at != oldRow) {
+        emit rowsReset();
+        m_pos = int(at);
+    } else {
+        emit rowChanged(m_pos);
+    }
+    m_eof = m_bof = false;
+    emit currentChanged(m_pos);
+    notifyDetails();
+    if (afterPost)
+        afterPost(*this);
+}
+
+void DataSet::cancel() {
+    if (!isEditing())
+        return;
+    const bool wasInsert = m_state == State::Insert;
+    const int removed = m_insertRow;
+    if (wasInsert)
+        emit rowAboutToBeRemoved(removed);
+    m_buffer.clear();
+    m_modified = false;
+    m_insertRow = -1;
+    setState(State::Browse);
+    if (wasInsert) {
+        emit rowRemoved(removed);
+        m_pos = std::min<int>(removed, int(rowCount()) - 1);
+        m_eof = rowCount() == 0;
+        emit currentChanged(m_pos);
+        notifyDetails();
+    } else {
+        emit rowChanged(m_pos);
+    }
+}
+
+void DataSet::checkBrowseMode() {
+    if (!isEditing())
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void DataSet::deleteRecord() {
+    if (!isActive())
+        failInactive();
+    if (!canModify())
+        refuseModification();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (rowCount() == 0 || m_pos < 0)
+        throw EngineError(
+            QStringLiteral("Diese Operation ist bei einer leeren Tabelle nicht möglich."));
+    if (beforeDelete)
+        beforeDelete(*this);
+    const int row = m_pos;
+    const qsizetype stored = storedIndex(row);
+    removeRow(stored);
+    emit rowAboutToBeRemoved(row);
+    dropRow(stored);
+    emit rowRemoved(row);
+    m_pos = std::min<int>(row, int(rowCount()) - 1);
+    m_eof = rowCount() == 0;
+    m_bof = m_pos <= 0;
+    emit currentChanged(m_pos);
+    notifyDetails();
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+void DataSet::resetRows(int wantedRow) {
+    if (!isActive())
+        return;
+    m_pos = rowCount() == 0 ? -1 : std::clamp<int>(wantedRow, 0, int(rowCount()) - 1);
+    m_eof = rowCount() == 0;
+    m_bof = true;
+    emit rowsReset();
+    emit currentChanged(m_pos);
+    notifyDetails();
+}
+
+// Links --------------------------------------------------------------------
+
+void DataSet::addDetail(Table* detail) {
+    if (!m_details.contains(detail))
+        m_details.append(detail);
+}
+
+void DataSet::removeDetail(Table* detail) {
+    m_details.removeAll(detail);
+}
+
+void DataSet::notifyDetails() {
+    for (Table* detail : std::as_const(m_details))
+        detail->masterChanged();
+}
+
+void DataSet::checkDetailsBrowseMode() {
+    for (Table* detail : std::as_const(m_details)) {
+        if (detail->isActive() && detail->isLinkActive())
+            detail->checkBrowseMode();
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,223 @@
+#include "store/RowStore.h"
+
+#include <cstring>
+#include <sqlite3.h>
+
+namespace qv {
+
+namespace {
+
+enum Tag : char { Null = 0, Int8, Int32, Int64, Real, ShortText, LongText, Blob };
+
+constexpr size_t BlockSize = 4u << 20;
+
+size_t encodedSize(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, column);
+        if (v >= -128 && v <= 127)
+            return 2;
+        if (v >= INT32_MIN && v <= INT32_MAX)
+            return 5;
+        return 9;
+    }
+    case SQLITE_FLOAT:
+        return 9;
+    case SQLITE_TEXT: {
+        const size_t n = size_t(sqlite3_column_bytes(stmt, column));
+        return n < 256 ? 2 + n : 5 + n;
+    }
+    case SQLITE_BLOB:
+        return 5 + size_t(sqlite3_column_bytes(stmt, column));
+    default:
+        return 1;
+    }
+}
+
+const char* skipValue(const char* p) {
+    switch (Tag(*p)) {
+    case Null:
+        return p + 1;
+    case Int8:
+        return p + 2;
+    case Int32:
+        return p + 5;
+    case Int64:
+    case Real:
+        return p + 9;
+    case ShortText:
+        return p + 2 + static_cast<unsigned char>(p[1]);
+    case LongText:
+    case Blob: {
+        quint32 n;
+        std::memcpy(&n, p + 1, 4);
+        return p + 5 + n;
+    }
+    }
+    return p + 1;
+}
+
+QVariant decode(const char* p) {
+    switch (Tag(*p)) {
+    case Null:
+        return {};
+    case Int8:
+        return QVariant(qint64(static_cast<signed char>(p[1])));
+    case Int32: {
+        qint32 v;
+        std::memcpy(&v, p + 1, 4);
+        return QVariant(qint64(v));
+    }
+    case Int64: {
+        qint64 v;
+        std::memcpy(&v, p + 1, 8);
+        return QVariant(v);
+    }
+    case Real: {
+        double v;
+        std::memcpy(&v, p + 1, 8);
+        return QVariant(v);
+    }
+    case ShortText:
+        return QVariant(QString::fromUtf8(p + 2, static_cast<unsigned char>(p[1])));
+    case LongText:
+    case Blob: {
+        quint32 n;
+        std::memcpy(&n, p + 1, 4);
+        if (Tag(*p) == Blob)
+            return QVariant(QByteArray(p + 5, qsizetype(n)));
+        return QVariant(QString::fromUtf8(p + 5, qsizetype(n)));
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+char* RowStore::reserve(size_t bytes) {
+    if (m_blocks.empty() || m_blockUsed + bytes > m_blockSize) {
+        m_blockSize = std::max(BlockSize, bytes);
+        m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    char* p = m_blocks.back().get() + m_blockUsed;
+    m_blockUsed += bytes;
+    return p;
+}
+
+void RowStore::appendFromStatement(sqlite3_stmt* stmt) {
+    size_t total = 0;
+    for (int c = 0; c < m_columns; ++c)
+        total += encodedSize(stmt, c);
+    char* start = reserve(total);
+    char* p = start;
+    for (int c = 0; c < m_columns; ++c) {
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(stmt, c);
+            if (v >= -128 && v <= 127) {
+                *p++ = Int8;
+                *p++ = static_cast<char>(v);
+            } else if (v >= INT32_MIN && v <= INT32_MAX) {
+                *p++ = Int32;
+                const qint32 w = qint32(v);
+                std::memcpy(p, &w, 4);
+                p += 4;
+            } else {
+                *p++ = Int64;
+                std::memcpy(p, &v, 8);
+                p += 8;
+            }
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(stmt, c);
+            *p++ = Real;
+            std::memcpy(p, &v, 8);
+            p += 8;
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const bool blob = sqlite3_column_type(stmt, c) == SQLITE_BLOB;
+            const void* data = blob ? sqlite3_column_blob(stmt, c)
+                                    : static_cast<const void*>(sqlite3_column_text(stmt, c));
+            const quint32 n = quint32(sqlite3_column_bytes(stmt, c));
+            if (!blob && n < 256) {
+                *p++ = ShortText;
+                *p++ = static_cast<char>(n);
+            } else {
+                *p++ = blob ? Blob : LongText;
+                std::memcpy(p, &n, 4);
+                p += 4;
+            }
+            if (n)
+                std::memcpy(p, data, n);
+            p += n;
+            break;
+        }
+        default:
+            *p++ = Null;
+            break;
+        }
+    }
+    m_rows.push_back(start);
+}
+
+QVariant RowStore::value(qsizetype row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
+        return {};
+    const char* p = m_rows[size_t(row)];
+    for (int c = 0; c < column; ++c)
+        p = skipValue(p);
+    return decode(p);
+}
+
+QVector<QVariant> RowStore::row(qsizetype row) const {
+    QVector<QVariant> values(m_columns);
+    if (row < 0 || row >= rowCount())
+        return values;
+    const char* p = m_rows[size_t(row)];
+    for (int c = 0; c < m_columns; ++c) {
+        values[c] = decode(p);
+        p = skipValue(p);
+    }
+    return values;
+}
+
+void RowStore::clear() {
+    m_blocks.clear();
+    m_rows.clear();
+    m_blockUsed = m_blockSize = 0;
+}
+
+RowStore::ColumnProfile RowStore::profile(int column) const {
+    ColumnProfile result;
+    for (const char* start : m_rows) {
+        const char* p = start;
+        for (int c = 0; c < column; ++c)
+            p = skipValue(p);
+        switch (Tag(*p)) {
+        case Int8:
+        case Int32:
+        case Int64:
+            result.anyInteger = true;
+            break;
+        case Real:
+            result.anyReal = true;
+            break;
+        case ShortText:
+        case LongText: {
+            result.anyText = true;
+            const QVariant v = decode(p);
+            result.maxTextLength = std::max(result.maxTextLength, int(v.toString().size()));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace qv
