@@ -201,6 +201,20 @@ void createTable(const QString& folder, const TableDef& def) {
     }
 }
 
+int createMissingTables(const QString& folder) {
+    if (!QDir().mkpath(folder))
+        throw EngineError(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.")
+                              .arg(QDir::toNativeSeparators(folder)));
+    int made = 0;
+    for (const TableDef& def : tables()) {
+        if (tablefiles::locate(folder, def.fileName).isEmpty()) {
+            createTable(folder, def);
+            ++made;
+        }
+    }
+    return made;
+}
+
 void createTables(const QString& folder) {
     if (!QDir().mkpath(folder))
         throw EngineError(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.")

@@ -26,6 +26,9 @@ const TableDef* find(const QString& fileName); // case-insensitive, with or with
 // Creates every missing table of the list in `folder`. Existing table files
 // are refused: nothing is overwritten. Throws EngineError.
 void createTables(const QString& folder);
+// Creates the tables of the list that are missing in `folder` and returns how
+// many it made; existing tables are left as they are.
+int createMissingTables(const QString& folder);
 // Creates one table file (must not exist yet).
 void createTable(const QString& folder, const TableDef& def);
 
