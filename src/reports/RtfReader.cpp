@@ -1,0 +1,1216 @@
+#include "reports/RtfReader.h"
+
+#include "reports/RtfCodePage.h"
+#include "reports/RtfDocumentWriter.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0; // 1440 twips per inch at 96 pixels per inch
+constexpr int kDefaultHalfPoints = 24;  // RTF's default size: 12 pt
+constexpr qsizetype kMaxGroupDepth = 256;
+constexpr qsizetype kMaxCellsPerRow = 64;
+
+enum class Destination {
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    FieldInstruction,
+    ListText,
+    UnicodeAlternative, // \upr: only its \ud part is read
+};
+
+enum class Keyword {
+    // document
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCodePage,
+    DefaultFont,
+    DefaultTab,
+    // destinations
+    FontTable,
+    ColorTable,
+    SkippedDestination,
+    Field,
+    FieldInstruction,
+    FieldResult,
+    ListText,
+    UnicodeAlternative,
+    UnicodeDestination,
+    // font and colour tables
+    FontCharset,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
+    // text flow
+    Par,
+    Line,
+    Tab,
+    Cell,
+    Row,
+    NestedCell,
+    NestedRow,
+    Unicode,
+    UnicodeSkip,
+    Binary,
+    Character, // a word that stands for one character, see characterOf()
+    // paragraph
+    ParagraphDefault,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    LineSpacingMultiple,
+    InTable,
+    TableLevel,
+    TabPosition,
+    BarTabPosition,
+    TabRight,
+    TabCenter,
+    TabDecimal,
+    OutlineLevel,
+    // table rows
+    RowDefault,
+    CellEdge,
+    // character
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    FontSize,
+    Font,
+    ForeColor,
+    BackColor,
+    Superscript,
+    Subscript,
+    NoSuperSub,
+    Caps,
+    SmallCaps,
+    Hidden,
+};
+
+using KeywordTable = std::unordered_map<std::string_view, Keyword>;
+
+const KeywordTable& keywords() {
+    static const KeywordTable table = [] {
+        KeywordTable t{
+            {"ansi", Keyword::Ansi},
+            {"mac", Keyword::Mac},
+            {"pc", Keyword::Pc},
+            {"pca", Keyword::Pca},
+            {"ansicpg", Keyword::AnsiCodePage},
+            {"deff", Keyword::DefaultFont},
+            {"deftab", Keyword::DefaultTab},
+            {"fonttbl", Keyword::FontTable},
+            {"colortbl", Keyword::ColorTable},
+            {"field", Keyword::Field},
+            {"fldinst", Keyword::FieldInstruction},
+            {"fldrslt", Keyword::FieldResult},
+            {"listtext", Keyword::ListText},
+            {"pntext", Keyword::ListText},
+            {"upr", Keyword::UnicodeAlternative},
+            {"ud", Keyword::UnicodeDestination},
+            {"fcharset", Keyword::FontCharset},
+            {"cpg", Keyword::FontCodePage},
+            {"red", Keyword::Red},
+            {"green", Keyword::Green},
+            {"blue", Keyword::Blue},
+            {"par", Keyword::Par},
+            {"sect", Keyword::Par},
+            {"page", Keyword::Par},
+            {"line", Keyword::Line},
+            {"tab", Keyword::Tab},
+            {"cell", Keyword::Cell},
+            {"row", Keyword::Row},
+            {"nestcell", Keyword::NestedCell},
+            {"nestrow", Keyword::NestedRow},
+            {"u", Keyword::Unicode},
+            {"uc", Keyword::UnicodeSkip},
+            {"bin", Keyword::Binary},
+            {"pard", Keyword::ParagraphDefault},
+            {"ql", Keyword::AlignLeft},
+            {"qc", Keyword::AlignCenter},
+            {"qr", Keyword::AlignRight},
+            {"qj", Keyword::AlignJustify},
+            {"qd", Keyword::AlignJustify},
+            {"li", Keyword::LeftIndent},
+            {"ri", Keyword::RightIndent},
+            {"fi", Keyword::FirstIndent},
+            {"sb", Keyword::SpaceBefore},
+            {"sa", Keyword::SpaceAfter},
+            {"sl", Keyword::LineSpacing},
+            {"slmult", Keyword::LineSpacingMultiple},
+            {"intbl", Keyword::InTable},
+            {"itap", Keyword::TableLevel},
+            {"tx", Keyword::TabPosition},
+            {"tb", Keyword::BarTabPosition},
+            {"tqr", Keyword::TabRight},
+            {"tqc", Keyword::TabCenter},
+            {"tqdec", Keyword::TabDecimal},
+            {"outlinelevel", Keyword::OutlineLevel},
+            {"trowd", Keyword::RowDefault},
+            {"cellx", Keyword::CellEdge},
+            {"plain", Keyword::Plain},
+            {"b", Keyword::Bold},
+            {"i", Keyword::Italic},
+            {"ulnone", Keyword::UnderlineNone},
+            {"strike", Keyword::Strike},
+            {"striked", Keyword::Strike},
+            {"fs", Keyword::FontSize},
+            {"f", Keyword::Font},
+            {"cf", Keyword::ForeColor},
+            {"cb", Keyword::BackColor},
+            {"highlight", Keyword::BackColor},
+            {"chcbpat", Keyword::BackColor},
+            {"super", Keyword::Superscript},
+            {"sub", Keyword::Subscript},
+            {"nosupersub", Keyword::NoSuperSub},
+            {"caps", Keyword::Caps},
+            {"scaps", Keyword::SmallCaps},
+            {"v", Keyword::Hidden},
+        };
+        // Every underline style reads as a plain underline.
+        for (const char* word : {"ul", "uld", "uldb", "ulw", "ulth", "uldash", "uldashd",
+                                 "uldashdd", "ulwave", "ulhwave", "ululdbwave", "ulldash", "ulthd",
+                                 "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash"})
+            t.emplace(word, Keyword::Underline);
+        // Destinations whose text is not part of the visible document.
+        for (const char* word : {"stylesheet",
+                                 "info",
+                                 "pict",
+                                 "header",
+                                 "headerl",
+                                 "headerr",
+                                 "headerf",
+                                 "footer",
+                                 "footerl",
+                                 "footerr",
+                                 "footerf",
+                                 "footnote",
+                                 "annotation",
+                                 "atnid",
+                                 "atnauthor",
+                                 "listtable",
+                                 "listoverridetable",
+                                 "revtbl",
+                                 "rsidtbl",
+                                 "filetbl",
+                                 "pgdsctbl",
+                                 "themedata",
+                                 "colorschememapping",
+                                 "datastore",
+                                 "latentstyles",
+                                 "xmlnstbl",
+                                 "generator",
+                                 "object",
+                                 "objdata",
+                                 "objclass",
+                                 "shpinst",
+                                 "nonshppict",
+                                 "nonesttables",
+                                 "pn",
+                                 "pntxta",
+                                 "pntxtb",
+                                 "xe",
+                                 "tc",
+                                 "txe",
+                                 "rxe",
+                                 "template",
+                                 "userprops",
+                                 "do",
+                                 "docvar",
+                                 "ftnsep",
+                                 "ftnsepc",
+                                 "ftncn",
+                                 "aftnsep",
+                                 "aftnsepc",
+                                 "aftncn",
+                                 "bkmkstart",
+                                 "bkmkend",
+                                 "mmathPr",
+                                 "nesttableprops",
+                                 "listpicture",
+                                 "passwordhash",
+                                 "formfield",
+                                 "fchars",
+                                 "lchars",
+                                 "pgptbl",
+                                 "protusertbl"})
+            t.emplace(word, Keyword::SkippedDestination);
+        for (const char* word :
+             {"emdash", "endash", "bullet", "lquote", "rquote", "ldblquote", "rdblquote", "emspace",
+              "enspace", "qmspace", "zwj", "zwnj", "ltrmark", "rtlmark", "zwbo", "zwnbo"})
+            t.emplace(word, Keyword::Character);
+        return t;
+    }();
+    return table;
+}
+
+QChar characterOf(std::string_view word) {
+    static const std::unordered_map<std::string_view, char16_t> characters{
+        {"emdash", 0x2014},  {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018},
+        {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
+        {"enspace", 0x2002}, {"qmspace", 0x2005},   {"zwj", 0x200D},       {"zwnj", 0x200C},
+        {"ltrmark", 0x200E}, {"rtlmark", 0x200F},   {"zwbo", 0x200B},      {"zwnbo", 0xFEFF},
+    };
+    const auto it = characters.find(word);
+    return it == characters.end() ? QChar() : QChar(it->second);
+}
+
+bool isDestination(Keyword keyword) {
+    switch (keyword) {
+    case Keyword::FontTable:
+    case Keyword::ColorTable:
+    case Keyword::SkippedDestination:
+    case Keyword::Field:
+    case Keyword::FieldInstruction:
+    case Keyword::FieldResult:
+    case Keyword::ListText:
+    case Keyword::UnicodeAlternative:
+    case Keyword::UnicodeDestination:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct CharacterProperties {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool caps = false;
+    bool smallCaps = false;
+    bool hidden = false;
+    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
+    int halfPoints = kDefaultHalfPoints;
+    int font = -1;
+    int foreColor = 0; // index into the colour table; 0 = automatic
+    int backColor = 0;
+    QString link;
+
+    bool operator==(const CharacterProperties&) const = default;
+};
+
+struct ParagraphProperties {
+    QTextBlockFormat format;
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType nextTabType = QTextOption::LeftTab;
+    bool inTable = false;
+    int tableLevel = 1;
+    int lineSpacing = 0; // \sl in twips; 0 = single
+    bool lineSpacingMultiple = false;
+
+    bool inTableCell() const { return inTable && tableLevel > 0; }
+};
+
+struct GroupState {
+    Destination destination = Destination::Text;
+    CharacterProperties character;
+    ParagraphProperties paragraph;
+    int unicodeSkip = 1;
+    bool ignorableNext = false; // set by \*: an unknown destination is skipped
+    qsizetype fieldCount = 0;   // fields open around this group
+};
+
+struct FontEntry {
+    QString name;
+    int codePage = 0; // 0: the document's code page
+};
+
+struct FieldEntry {
+    QString instruction;
+};
+
+int clampedParameter(long long value) {
+    return static_cast<int>(qBound<long long>(-2147483647LL, value, 2147483647LL));
+}
+
+// The target of a HYPERLINK field instruction: HYPERLINK "url" or
+// HYPERLINK \l "bookmark"; empty for every other field.
+QString hyperlinkTarget(const QString& instruction) {
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    for (const QChar c : instruction) {
+        if (c == u'"') {
+            quoted = !quoted;
+            if (!quoted) {
+                words.append(word);
+                word.clear();
+            }
+        } else if (c.isSpace() && !quoted) {
+            if (!word.isEmpty())
+                words.append(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    if (words.isEmpty() || words.first().compare(u"HYPERLINK", Qt::CaseInsensitive) != 0)
+        return {};
+    QString target;
+    bool bookmark = false;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (words[i] == u"\\l") {
+            bookmark = true;
+        } else if (words[i].startsWith(u'\\')) {
+            ++i; // a switch with its argument (\o "tip", \t "frame")
+        } else if (target.isEmpty()) {
+            target = words[i];
+        }
+    }
+    return bookmark ? u'#' + target : target;
+}
+
+class RtfParser {
+public:
+    RtfParser(const QByteArray& data, QTextDocument& document)
+        : p_(data.constData()), end_(data.constData() + data.size()), document_(document),
+          writer_(document) {}
+
+    // Returns false when the text ends before its outermost group does.
+    bool run();
+
+private:
+    void openGroup();
+    void closeGroup();
+    void readControl();
+    void readControlWord();
+    void readControlSymbol(char symbol);
+    void readHexByte();
+    void handleWord(std::string_view word, bool hasParameter, int parameter);
+    void handleDestination(Keyword keyword, int parameter);
+    void handleCharacterProperty(Keyword keyword, bool hasParameter, int parameter);
+    void handleParagraphProperty(Keyword keyword, bool hasParameter, int parameter);
+    void handleTextFlow(Keyword keyword, std::string_view word, int parameter);
+    bool consumeFallback();
+
+    void flushBytes();
+    void emitText(const QString& text);
+    void emitListText(const GroupState& listGroup);
+    void finishFontEntry();
+    void finishColor();
+
+    int currentCodePage() const;
+    QString currentFontName() const;
+    QTextCharFormat characterFormat(const CharacterProperties& properties);
+    QTextBlockFormat paragraphFormat() const;
+    CharacterProperties plainCharacter() const;
+
+    const char* p_;
+    const char* end_;
+    QTextDocument& document_;
+    RtfDocumentWriter writer_;
+
+    GroupState state_;
+    std::vector<GroupState> stack_;
+    qsizetype overflowDepth_ = 0;
+    bool started_ = false;
+    bool finished_ = false;
+
+    QByteArray pendingBytes_;
+    int fallbackToSkip_ = 0;
+
+    int codePage_ = 1252;
+    int defaultTab_ = 720; // twips
+    int defaultFont_ = -1;
+    QHash<int, FontEntry> fonts_;
+    int fontEntry_ = -1;
+    QString fontName_;
+    QList<QColor> colors_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorGiven_ = false;
+    QList<int> cellEdges_;
+    std::vector<FieldEntry> fields_;
+    QString listText_;
+
+    CharacterProperties cachedProperties_;
+    QTextCharFormat cachedFormat_;
+    bool cacheValid_ = false;
+};
+
+bool RtfParser::run() {
+    while (p_ < end_ && !finished_) {
+        const char c = *p_;
+        switch (c) {
+        case '{':
+            ++p_;
+            openGroup();
+            break;
+        case '}':
+            ++p_;
+            closeGroup();
+            break;
+        case '\\':
+            ++p_;
+            readControl();
+            break;
+        case '\r':
+        case '\n':
+            ++p_;
+            break;
+        default:
+            ++p_;
+            if (!started_ || consumeFallback())
+                break;
+            if (c == '\t') {
+                flushBytes();
+                emitText(QStringLiteral("\t"));
+            } else if (static_cast<uchar>(c) >= 0x20) {
+                pendingBytes_.append(c);
+            }
+            break;
+        }
+    }
+    flushBytes();
+    const bool complete = finished_;
+    writer_.finish(paragraphFormat());
+    QTextOption option = document_.defaultTextOption();
+    option.setTabStopDistance(defaultTab_ / kTwipsPerPixel);
+    document_.setDefaultTextOption(option);
+    return complete;
+}
+
+void RtfParser::openGroup() {
+    flushBytes();
+    fallbackToSkip_ = 0;
+    if (!started_) {
+        started_ = true; // the outermost group holds the document
+        return;
+    }
+    if (qsizetype(stack_.size()) >= kMaxGroupDepth) {
+        ++overflowDepth_; // absurd nesting: read on at the current level
+        return;
+    }
+    stack_.push_back(state_);
+    state_.ignorableNext = false;
+}
+
+void RtfParser::closeGroup() {
+    flushBytes();
+    fallbackToSkip_ = 0;
+    if (overflowDepth_ > 0) {
+        --overflowDepth_;
+        return;
+    }
+    if (stack_.empty()) {
+        finished_ = started_; // the outermost group ends the document
+        return;
+    }
+    const GroupState closed = state_;
+    state_ = stack_.back();
+    stack_.pop_back();
+    if (closed.destination == Destination::FontTable &&
+        state_.destination != Destination::FontTable)
+        finishFontEntry();
+    if (closed.destination == Destination::ListText && state_.destination != Destination::ListText)
+        emitListText(closed);
+    if (qsizetype(fields_.size()) > state_.fieldCount)
+        fields_.resize(state_.fieldCount);
+}
+
+void RtfParser::readControl() {
+    if (p_ >= end_)
+        return;
+    const char c = *p_;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+        readControlWord();
+    else if (c == '\'')
+        readHexByte();
+    else {
+        ++p_;
+        readControlSymbol(c);
+    }
+}
+
+void RtfParser::readControlWord() {
+    const char* start = p_;
+    while (p_ < end_ && ((*p_ >= 'a' && *p_ <= 'z') || (*p_ >= 'A' && *p_ <= 'Z')))
+        ++p_;
+    const std::string_view word(start, p_ - start);
+    bool negative = false;
+    if (p_ + 1 < end_ && *p_ == '-' && p_[1] >= '0' && p_[1] <= '9') {
+        negative = true;
+        ++p_;
+    }
+    bool hasParameter = false;
+    long long value = 0;
+    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') {
+        hasParameter = true;
+        if (value < 100000000000LL)
+            value = value * 10 + (*p_ - '0');
+        ++p_;
+    }
+    if (p_ < end_ && *p_ == ' ')
+        ++p_; // the delimiter belongs to the word
+    if (!started_)
+        return;
+    handleWord(word, hasParameter, clampedParameter(negative ? -value : value));
+}
+
+void RtfParser::readHexByte() {
+    ++p_; // the quote
+    int value = 0;
+    int digits = 0;
+    while (digits < 2 && p_ < end_) {
+        const int digit = (*p_ >= '0' && *p_ <= '9')   ? *p_ - '0'
+                          : (*p_ >= 'a' && *p_ <= 'f') ? *p_ - 'a' + 10
+                          : (*p_ >= 'A' && *p_ <= 'F') ? *p_ - 'A' + 10
+                                                       : -1;
+        if (digit < 0)
+            break;
+        value = value * 16 + digit;
+        ++digits;
+        ++p_;
+    }
+    if (digits == 0 || !started_ || consumeFallback())
+        return;
+    pendingBytes_.append(static_cast<char>(value));
+}
+
+void RtfParser::readControlSymbol(char symbol) {
+    if (!started_)
+        return;
+    if (symbol == '*') {
+        state_.ignorableNext = true;
+        return;
+    }
+    if (consumeFallback())
+        return;
+    switch (symbol) {
+    case '\\':
+    case '{':
+    case '}':
+        pendingBytes_.append(symbol);
+        return;
+    default:
+        break;
+    }
+    flushBytes();
+    switch (symbol) {
+    case '~':
+        emitText(QString(QChar(0x00A0)));
+        break;
+    case '-':
+        emitText(QString(QChar(0x00AD)));
+        break;
+    case '_':
+        emitText(QString(QChar(0x2011)));
+        break;
+    case '\r':
+    case '\n':
+        handleTextFlow(Keyword::Par, "par", 0);
+        break;
+    case '\t':
+        emitText(QStringLiteral("\t"));
+        break;
+    default:
+        break; // \: \| and unknown symbols carry no text
+    }
+}
+
+// Skips one character of the replacement text that follows \uN.
+bool RtfParser::consumeFallback() {
+    if (fallbackToSkip_ <= 0)
+        return false;
+    --fallbackToSkip_;
+    return true;
+}
+
+void RtfParser::handleWord(std::string_view word, bool hasParameter, int parameter) {
+    flushBytes();
+    const auto& table = keywords();
+    const auto found = table.find(word);
+    const bool known = found != table.end();
+    const Keyword keyword = known ? found->second : Keyword::Plain;
+
+    if (known && keyword == Keyword::Binary) {
+        // Raw bytes follow; they may hold braces, so they are jumped over.
+        const qsizetype length = qBound(qsizetype(0), qsizetype(parameter), qsizetype(end_ - p_));
+        p_ += length;
+        consumeFallback();
+        return;
+    }
+    if (state_.ignorableNext) {
+        state_.ignorableNext = false;
+        if (!known || !isDestination(keyword)) {
+            state_.destination = Destination::Skip;
+            return;
+        }
+    }
+    if (state_.destination == Destination::Skip)
+        return;
+    if (state_.destination == Destination::UnicodeAlternative) {
+        if (known && keyword == Keyword::UnicodeDestination)
+            state_.destination = Destination::Text;
+        return;
+    }
+    if (consumeFallback() || !known)
+        return;
+
+    if (isDestination(keyword)) {
+        handleDestination(keyword, parameter);
+        return;
+    }
+    switch (keyword) {
+    case Keyword::Ansi:
+        codePage_ = 1252;
+        return;
+    case Keyword::Mac:
+        codePage_ = 10000;
+        return;
+    case Keyword::Pc:
+        codePage_ = 437;
+        return;
+    case Keyword::Pca:
+        codePage_ = 850;
+        return;
+    case Keyword::AnsiCodePage:
+        if (parameter > 0)
+            codePage_ = parameter;
+        return;
+    case Keyword::DefaultFont:
+        defaultFont_ = parameter;
+        state_.character.font = parameter;
+        return;
+    case Keyword::DefaultTab:
+        if (parameter > 0)
+            defaultTab_ = parameter;
+        return;
+    case Keyword::FontCharset:
+        if (state_.destination == Destination::FontTable && fontEntry_ >= 0 &&
+            fonts_[fontEntry_].codePage == 0)
+            fonts_[fontEntry_].codePage = codePageOfCharset(parameter);
+        return;
+    case Keyword::FontCodePage:
+        if (state_.destination == Destination::FontTable && fontEntry_ >= 0 && parameter > 0)
+            fonts_[fontEntry_].codePage = parameter;
+        return;
+    case Keyword::Red:
+    case Keyword::Green:
+    case Keyword::Blue: {
+        if (state_.destination != Destination::ColorTable)
+            return;
+        const int component = qBound(0, parameter, 255);
+        (keyword == Keyword::Red ? red_ : keyword == Keyword::Green ? green_ : blue_) = component;
+        colorGiven_ = true;
+        return;
+    }
+    case Keyword::Font:
+        if (state_.destination == Destination::FontTable) {
+            finishFontEntry();
+            fontEntry_ = parameter;
+            fonts_.insert(parameter, FontEntry{});
+        } else {
+            state_.character.font = parameter;
+        }
+        return;
+    case Keyword::UnicodeSkip:
+        state_.unicodeSkip = qBound(0, parameter, 16);
+        return;
+    case Keyword::Unicode: {
+        char16_t unit = static_cast<char16_t>(parameter < 0 ? parameter + 65536 : parameter);
+        QChar character(unit);
+        if (unit >= 0xF000 && unit <= 0xF0FF && currentCodePage() == kSymbolCodePage)
+            character = symbolFontCharacter(currentFontName(), static_cast<uchar>(unit & 0xFF));
+        emitText(QString(character));
+        fallbackToSkip_ = state_.unicodeSkip;
+        return;
+    }
+    default:
+        break;
+    }
+    handleCharacterProperty(keyword, hasParameter, parameter);
+    handleParagraphProperty(keyword, hasParameter, parameter);
+    handleTextFlow(keyword, word, parameter);
+}
+
+void RtfParser::handleDestination(Keyword keyword, int parameter) {
+    Q_UNUSED(parameter);
+    switch (keyword) {
+    case Keyword::FontTable:
+        state_.destination = Destination::FontTable;
+        fontEntry_ = -1;
+        fontName_.clear();
+        break;
+    case Keyword::ColorTable:
+        state_.destination = Destination::ColorTable;
+        colors_.clear();
+        colorGiven_ = false;
+        break;
+    case Keyword::SkippedDestination:
+        state_.destination = Destination::Skip;
+        break;
+    case Keyword::Field:
+        fields_.push_back(FieldEntry{});
+        state_.fieldCount = qsizetype(fields_.size());
+        break;
+    case Keyword::FieldInstruction:
+        state_.destination = fields_.empty() ? Destination::Skip : Destination::FieldInstruction;
+        break;
+    case Keyword::FieldResult:
+        if (!fields_.empty()) {
+            const QString target = hyperlinkTarget(fields_.back().instruction);
+            if (!target.isEmpty())
+                state_.character.link = target;
+        }
+        state_.destination = Destination::Text;
+        break;
+    case Keyword::ListText:
+        if (state_.destination == Destination::Text) {
+            state_.destination = Destination::ListText;
+            listText_.clear();
+        }
+        break;
+    case Keyword::UnicodeAlternative:
+        state_.destination = Destination::UnicodeAlternative;
+        break;
+    case Keyword::UnicodeDestination:
+        break; // outside \upr its text is ordinary text
+    default:
+        break;
+    }
+}
+
+void RtfParser::handleCharacterProperty(Keyword keyword, bool hasParameter, int parameter) {
+    CharacterProperties& c = state_.character;
+    const bool on = !hasParameter || parameter != 0;
+    switch (keyword) {
+    case Keyword::Plain:
+        c = plainCharacter();
+        break;
+    case Keyword::Bold:
+        c.bold = on;
+        break;
+    case Keyword::Italic:
+        c.italic = on;
+        break;
+    case Keyword::Underline:
+        c.underline = on;
+        break;
+    case Keyword::UnderlineNone:
+        c.underline = false;
+        break;
+    case Keyword::Strike:
+        c.strike = on;
+        break;
+    case Keyword::Caps:
+        c.caps = on;
+        break;
+    case Keyword::SmallCaps:
+        c.smallCaps = on;
+        break;
+    case Keyword::Hidden:
+        c.hidden = on;
+        break;
+    case Keyword::FontSize:
+        c.halfPoints = parameter > 0 ? qMin(parameter, 3276) : kDefaultHalfPoints;
+        break;
+    case Keyword::ForeColor:
+        c.foreColor = parameter;
+        break;
+    case Keyword::BackColor:
+        c.backColor = parameter;
+        break;
+    case Keyword::Superscript:
+        c.vertical = QTextCharFormat::AlignSuperScript;
+        break;
+    case Keyword::Subscript:
+        c.vertical = QTextCharFormat::AlignSubScript;
+        break;
+    case Keyword::NoSuperSub:
+        c.vertical = QTextCharFormat::AlignNormal;
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::handleParagraphProperty(Keyword keyword, bool hasParameter, int parameter) {
+    ParagraphProperties& p = state_.paragraph;
+    const double pixels = parameter / kTwipsPerPixel;
+    switch (keyword) {
+    case Keyword::ParagraphDefault:
+        p = ParagraphProperties{};
+        break;
+    case Keyword::AlignLeft:
+        p.format.setAlignment(Qt::AlignLeft);
+        break;
+    case Keyword::AlignCenter:
+        p.format.setAlignment(Qt::AlignHCenter);
+        break;
+    case Keyword::AlignRight:
+        p.format.setAlignment(Qt::AlignRight);
+        break;
+    case Keyword::AlignJustify:
+        p.format.setAlignment(Qt::AlignJustify);
+        break;
+    case Keyword::LeftIndent:
+        p.format.setLeftMargin(pixels);
+        break;
+    case Keyword::RightIndent:
+        p.format.setRightMargin(pixels);
+        break;
+    case Keyword::FirstIndent:
+        p.format.setTextIndent(pixels);
+        break;
+    case Keyword::SpaceBefore:
+        p.format.setTopMargin(qMax(0.0, pixels));
+        break;
+    case Keyword::SpaceAfter:
+        p.format.setBottomMargin(qMax(0.0, pixels));
+        break;
+    case Keyword::LineSpacing:
+        p.lineSpacing = parameter;
+        break;
+    case Keyword::LineSpacingMultiple:
+        p.lineSpacingMultiple = !hasParameter || parameter != 0;
+        break;
+    case Keyword::InTable:
+        p.inTable = true;
+        break;
+    case Keyword::TableLevel:
+        p.tableLevel = parameter;
+        p.inTable = parameter > 0;
+        break;
+    case Keyword::TabRight:
+        p.nextTabType = QTextOption::RightTab;
+        break;
+    case Keyword::TabCenter:
+        p.nextTabType = QTextOption::CenterTab;
+        break;
+    case Keyword::TabDecimal:
+        p.nextTabType = QTextOption::DelimiterTab;
+        break;
+    case Keyword::TabPosition:
+    case Keyword::BarTabPosition:
+        if (p.tabs.size() < 64)
+            p.tabs.append(QTextOption::Tab(pixels, p.nextTabType,
+                                           p.nextTabType == QTextOption::DelimiterTab
+                                               ? QLocale().decimalPoint().front()
+                                               : QChar()));
+        p.nextTabType = QTextOption::LeftTab;
+        break;
+    case Keyword::OutlineLevel:
+        if (parameter >= 0 && parameter < 9)
+            p.format.setHeadingLevel(parameter + 1);
+        break;
+    case Keyword::RowDefault:
+        cellEdges_.clear();
+        writer_.defineRow(cellEdges_);
+        break;
+    case Keyword::CellEdge:
+        if (cellEdges_.size() < kMaxCellsPerRow) {
+            cellEdges_.append(parameter);
+            writer_.defineRow(cellEdges_);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::handleTextFlow(Keyword keyword, std::string_view word, int parameter) {
+    Q_UNUSED(parameter);
+    switch (keyword) {
+    case Keyword::Par:
+        if (state_.destination == Destination::Text)
+            writer_.endParagraph(paragraphFormat(), state_.paragraph.inTableCell());
+        break;
+    case Keyword::Line:
+    case Keyword::NestedRow:
+        emitText(QString(QChar::LineSeparator));
+        break;
+    case Keyword::Tab:
+    case Keyword::NestedCell:
+        emitText(QStringLiteral("\t"));
+        break;
+    case Keyword::Cell:
+        if (state_.destination == Destination::Text)
+            writer_.endCell(paragraphFormat());
+        break;
+    case Keyword::Row:
+        if (state_.destination == Destination::Text)
+            writer_.endRow();
+        break;
+    case Keyword::Character:
+        emitText(QString(characterOf(word)));
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::flushBytes() {
+    if (pendingBytes_.isEmpty())
+        return;
+    const QByteArray bytes = std::exchange(pendingBytes_, QByteArray());
+    const int codePage = currentCodePage();
+    if (codePage != kSymbolCodePage) {
+        emitText(decodeCodePage(bytes, codePage));
+        return;
+    }
+    const QString fontName = currentFontName();
+    QString text;
+    for (const char byte : bytes)
+        text += symbolFontCharacter(fontName, static_cast<uchar>(byte));
+    emitText(text);
+}
+
+void RtfParser::emitText(const QString& text) {
+    switch (state_.destination) {
+    case Destination::Text:
+        if (!state_.character.hidden)
+            writer_.appendText(text, characterFormat(state_.character),
+                               state_.paragraph.inTableCell());
+        break;
+    case Destination::ListText:
+        if (!state_.character.hidden)
+            listText_ += text;
+        break;
+    case Destination::FieldInstruction:
+        if (!fields_.empty())
+            fields_.back().instruction += text;
+        break;
+    case Destination::FontTable:
+        for (const QChar c : text) {
+            if (c == u';')
+                finishFontEntry();
+            else
+                fontName_ += c;
+        }
+        break;
+    case Destination::ColorTable:
+        for (const QChar c : text) {
+            if (c == u';')
+                finishColor();
+        }
+        break;
+    case Destination::Skip:
+    case Destination::UnicodeAlternative:
+        break;
+    }
+}
+
+// The number or bullet that a word processor writes before a list item. One
+// that is only blank space (a numbering switched off) is left out.
+void RtfParser::emitListText(const GroupState& listGroup) {
+    const QString text = std::exchange(listText_, QString());
+    if (text.trimmed().isEmpty() || state_.destination != Destination::Text)
+        return;
+    writer_.appendText(text, characterFormat(listGroup.character), state_.paragraph.inTableCell());
+}
+
+void RtfParser::finishFontEntry() {
+    if (fontEntry_ >= 0) {
+        QString name = fontName_.trimmed();
+        if (!name.isEmpty() && fonts_[fontEntry_].name.isEmpty())
+            fonts_[fontEntry_].name = name;
+        cacheValid_ = false;
+    }
+    fontName_.clear();
+}
+
+void RtfParser::finishColor() {
+    // An entry without components is the automatic colour.
+    colors_.append(colorGiven_ ? QColor(red_, green_, blue_) : QColor());
+    red_ = green_ = blue_ = 0;
+    colorGiven_ = false;
+    cacheValid_ = false;
+}
+
+int RtfParser::currentCodePage() const {
+    const auto it = fonts_.constFind(state_.character.font);
+    if (it != fonts_.constEnd() && it->codePage != 0)
+        return it->codePage;
+    return codePage_;
+}
+
+QString RtfParser::currentFontName() const {
+    return fonts_.value(state_.character.font).name;
+}
+
+CharacterProperties RtfParser::plainCharacter() const {
+    CharacterProperties plain;
+    plain.font = defaultFont_;
+    plain.link = state_.character.link; // a field's link outlives \plain inside it
+    return plain;
+}
+
+QTextCharFormat RtfParser::characterFormat(const CharacterProperties& c) {
+    if (cacheValid_ && c == cachedProperties_)
+        return cachedFormat_;
+    QTextCharFormat format;
+    if (c.bold)
+        format.setFontWeight(QFont::Bold);
+    if (c.italic)
+        format.setFontItalic(true);
+    if (c.underline)
+        format.setFontUnderline(true);
+    if (c.strike)
+        format.setFontStrikeOut(true);
+    if (c.caps)
+        format.setFontCapitalization(QFont::AllUppercase);
+    else if (c.smallCaps)
+        format.setFontCapitalization(QFont::SmallCaps);
+    if (c.vertical != QTextCharFormat::AlignNormal)
+        format.setVerticalAlignment(c.vertical);
+    format.setFontPointSize(c.halfPoints / 2.0);
+    const QString family = fonts_.value(c.font).name;
+    if (!family.isEmpty())
+        format.setFontFamilies({family});
+    if (c.foreColor > 0 && c.foreColor < colors_.size() && colors_[c.foreColor].isValid())
+        format.setForeground(colors_[c.foreColor]);
+    if (c.backColor > 0 && c.backColor < colors_.size() && colors_[c.backColor].isValid())
+        format.setBackground(colors_[c.backColor]);
+    if (!c.link.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(c.link);
+    }
+    cachedProperties_ = c;
+    cachedFormat_ = format;
+    cacheValid_ = true;
+    return format;
+}
+
+QTextBlockFormat RtfParser::paragraphFormat() const {
+    const ParagraphProperties& p = state_.paragraph;
+    QTextBlockFormat format = p.format;
+    QList<QTextOption::Tab> tabs = p.tabs;
+    const double firstLineStart = qMax(0.0, format.leftMargin() + format.textIndent());
+    // A hanging indent acts as a tab stop, so "bullet, tab, text" lines up
+    // with the lines that wrap below it.
+    if (format.textIndent() < 0 && format.leftMargin() > 0) {
+        const bool covered = std::any_of(tabs.cbegin(), tabs.cend(), [&](const auto& tab) {
+            return tab.position > firstLineStart && tab.position <= format.leftMargin();
+        });
+        if (!covered)
+            tabs.append(QTextOption::Tab(format.leftMargin(), QTextOption::LeftTab));
+    }
+    // RTF measures tab stops from the page margin, the layout from the start
+    // of the first line.
+    QList<QTextOption::Tab> lineTabs;
+    for (QTextOption::Tab tab : tabs) {
+        tab.position -= firstLineStart;
+        if (tab.position > 0)
+            lineTabs.append(tab);
+    }
+    if (!lineTabs.isEmpty()) {
+        std::sort(lineTabs.begin(), lineTabs.end(),
+                  [](const auto& a, const auto& b) { return a.position < b.position; });
+        format.setTabPositions(lineTabs);
+    }
+    if (p.lineSpacing != 0) {
+        if (p.lineSpacingMultiple && p.lineSpacing > 0)
+            format.setLineHeight(p.lineSpacing * 100.0 / 240.0,
+                                 QTextBlockFormat::ProportionalHeight);
+        else if (p.lineSpacing > 0)
+            format.setLineHeight(p.lineSpacing / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
+        else
+            format.setLineHeight(-p.lineSpacing / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
+    }
+    return format;
+}
+
+QByteArray withoutByteOrderMark(const QByteArray& data) {
+    return data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data;
+}
+
+bool hasRtfHeader(const QByteArray& data) {
+    return data.trimmed().startsWith("{\\rtf");
+}
+
+QString plainText(const QByteArray& data) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(data);
+    return utf8.hasError() ? decodeCodePage(data, 1252) : text;
+}
+
+} // namespace
+
+bool loadRtf(QTextDocument& document, const QByteArray& rtf, QString* error) {
+    const QByteArray data = withoutByteOrderMark(rtf);
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    bool complete = true;
+    if (hasRtfHeader(data)) {
+        RtfParser parser(data, document);
+        complete = parser.run();
+    } else {
+        document.setPlainText(plainText(data));
+    }
+    document.setUndoRedoEnabled(undo);
+    if (error)
+        *error = complete ? QString()
+                          : QStringLiteral("Der RTF-Text ist unvollständig oder beschädigt; "
+                                           "angezeigt wird, was lesbar war.");
+    return complete;
+}
+
+bool loadRtfFile(QTextDocument& document, const QString& path, QString* error) {
+    const QString shownPath = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.exists()) {
+        document.clear();
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(shownPath);
+        return false;
+    }
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        document.clear();
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(shownPath);
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        document.clear();
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(shownPath);
+        return false;
+    }
+    loadRtf(document, data);
+    if (error)
+        error->clear();
+    return true;
+}
+
+QString rtfToHtml(const QByteArray& rtf) {
+    QTextDocument document;
+    loadRtf(document, rtf);
+    return document.toHtml();
+}
+
+} // namespace qv
