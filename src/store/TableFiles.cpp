@@ -90,7 +90,10 @@ std::optional<SqlTableInfo> FolderCatalog::findTable(const QString& typedName) c
     const QString path = tablefiles::locate(m_folder, typedName);
     if (path.isEmpty())
         return std::nullopt;
-    Connection connection(path, Connection::Mode::ReadOnly);
+    // Read-write (a write-protected file still opens, read-only): reading
+    // then rolls back a journal that a killed writer left, before the query
+    // attaches the file read-only.
+    Connection connection(path, Connection::Mode::ReadWrite);
     const tablefiles::Layout layout = tablefiles::readLayout(connection);
     return SqlTableInfo{path, layout.innerName, layout.fields};
 }
