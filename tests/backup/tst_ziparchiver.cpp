@@ -41,6 +41,7 @@ Files tableFiles(const QByteArray& seed) {
         {"Kasse.px", "index " + seed},
         {"Notes.mb", QByteArray(3000, 'm') + seed},
         {"Check.VAL", "val " + seed},
+        {"Prüfung.db", "umlaut " + seed},
     };
 }
 
