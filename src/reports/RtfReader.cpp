@@ -410,14 +410,16 @@ private:
     void readControlSymbol(char symbol);
     void readHexByte();
     void handleWord(std::string_view word, bool hasParameter, int parameter);
-    void handleDestination(Keyword keyword, int parameter);
+    void handleDestination(Keyword keyword);
     void handleCharacterProperty(Keyword keyword, bool hasParameter, int parameter);
     void handleParagraphProperty(Keyword keyword, bool hasParameter, int parameter);
-    void handleTextFlow(Keyword keyword, std::string_view word, int parameter);
+    void handleTextFlow(Keyword keyword, std::string_view word);
     bool consumeFallback();
 
     void flushBytes();
+    void emitUnicode(int value);
     void emitText(const QString& text);
+    void routeText(const QString& text);
     void emitListText(const GroupState& listGroup);
     void finishFontEntry();
     void finishColor();
@@ -441,6 +443,7 @@ private:
 
     QByteArray pendingBytes_;
     int fallbackToSkip_ = 0;
+    char16_t highSurrogate_ = 0; // first half of a pair, waiting for the second
 
     int codePage_ = 1252;
     int defaultTab_ = 720; // twips
@@ -594,7 +597,7 @@ void RtfParser::readHexByte() {
         ++digits;
         ++p_;
     }
-    if (digits == 0 || !started_ || consumeFallback())
+    if (digits < 2 || !started_ || consumeFallback())
         return;
     pendingBytes_.append(static_cast<char>(value));
 }
@@ -630,7 +633,7 @@ void RtfParser::readControlSymbol(char symbol) {
         break;
     case '\r':
     case '\n':
-        handleTextFlow(Keyword::Par, "par", 0);
+        handleTextFlow(Keyword::Par, "par");
         break;
     case '\t':
         emitText(QStringLiteral("\t"));
@@ -680,7 +683,7 @@ void RtfParser::handleWord(std::string_view word, bool hasParameter, int paramet
         return;
 
     if (isDestination(keyword)) {
-        handleDestination(keyword, parameter);
+        handleDestination(keyword);
         return;
     }
     switch (keyword) {
@@ -739,25 +742,19 @@ void RtfParser::handleWord(std::string_view word, bool hasParameter, int paramet
     case Keyword::UnicodeSkip:
         state_.unicodeSkip = qBound(0, parameter, 16);
         return;
-    case Keyword::Unicode: {
-        char16_t unit = static_cast<char16_t>(parameter < 0 ? parameter + 65536 : parameter);
-        QChar character(unit);
-        if (unit >= 0xF000 && unit <= 0xF0FF && currentCodePage() == kSymbolCodePage)
-            character = symbolFontCharacter(currentFontName(), static_cast<uchar>(unit & 0xFF));
-        emitText(QString(character));
+    case Keyword::Unicode:
+        emitUnicode(parameter);
         fallbackToSkip_ = state_.unicodeSkip;
         return;
-    }
     default:
         break;
     }
     handleCharacterProperty(keyword, hasParameter, parameter);
     handleParagraphProperty(keyword, hasParameter, parameter);
-    handleTextFlow(keyword, word, parameter);
+    handleTextFlow(keyword, word);
 }
 
-void RtfParser::handleDestination(Keyword keyword, int parameter) {
-    Q_UNUSED(parameter);
+void RtfParser::handleDestination(Keyword keyword) {
     switch (keyword) {
     case Keyword::FontTable:
         state_.destination = Destination::FontTable;
@@ -941,8 +938,7 @@ void RtfParser::handleParagraphProperty(Keyword keyword, bool hasParameter, int 
     }
 }
 
-void RtfParser::handleTextFlow(Keyword keyword, std::string_view word, int parameter) {
-    Q_UNUSED(parameter);
+void RtfParser::handleTextFlow(Keyword keyword, std::string_view word) {
     switch (keyword) {
     case Keyword::Par:
         if (state_.destination == Destination::Text)
@@ -988,7 +984,43 @@ void RtfParser::flushBytes() {
     emitText(text);
 }
 
+// \uN is a signed 16-bit value; characters beyond the first plane come as
+// two of them, a surrogate pair.
+void RtfParser::emitUnicode(int value) {
+    if (value < -32768 || value > 65535) {
+        emitText(QString(QChar::ReplacementCharacter));
+        return;
+    }
+    const auto unit = static_cast<char16_t>(value < 0 ? value + 65536 : value);
+    if (QChar::isHighSurrogate(unit)) {
+        emitText(QString()); // a high surrogate already waiting stands alone
+        highSurrogate_ = unit;
+        return;
+    }
+    if (QChar::isLowSurrogate(unit)) {
+        if (highSurrogate_ == 0) {
+            emitText(QString(QChar::ReplacementCharacter));
+            return;
+        }
+        const QChar pair[2] = {QChar(std::exchange(highSurrogate_, char16_t(0))), QChar(unit)};
+        routeText(QString(pair, 2));
+        return;
+    }
+    QChar character(unit);
+    if (unit >= 0xF000 && unit <= 0xF0FF && currentCodePage() == kSymbolCodePage)
+        character = symbolFontCharacter(currentFontName(), static_cast<uchar>(unit & 0xFF));
+    emitText(QString(character));
+}
+
 void RtfParser::emitText(const QString& text) {
+    if (highSurrogate_ != 0) {
+        highSurrogate_ = 0;
+        routeText(QString(QChar::ReplacementCharacter));
+    }
+    routeText(text);
+}
+
+void RtfParser::routeText(const QString& text) {
     switch (state_.destination) {
     case Destination::Text:
         if (!state_.character.hidden)
