@@ -39,6 +39,9 @@ struct TranslatedSql {
     QList<QPair<int, int>> positionMap;
 
     int originalOffset(int translatedOffset) const;
+    // The same for a byte offset into the UTF-8 form of `sql`, as
+    // sqlite3_error_offset() reports it; -1 stays -1.
+    int originalOffsetFromUtf8(int byteOffset) const;
 };
 
 // Translates one row-returning statement of the local dialect into SQLite SQL.
@@ -50,6 +53,12 @@ QString describePosition(const QString& text, int offset);
 
 // Turns an SQLite error message into the engine's German wording.
 QString germanSqliteMessage(const QString& sqliteMessage);
+
+// The German message for an error that SQLite reported on `translated`, with
+// the place in the user's `originalText` when SQLite named one
+// (`utf8ErrorOffset` from sqlite3_error_offset(), -1 when none).
+QString sqliteErrorMessage(const TranslatedSql& translated, const QString& originalText,
+                           const QString& sqliteMessage, int utf8ErrorOffset);
 
 // Quotes a value for pasting into a local-dialect text, so that any value,
 // double quotes included, is matched literally: "..." with " doubled.
