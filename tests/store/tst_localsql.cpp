@@ -419,6 +419,15 @@ void TestLocalSql::runsOnTableFiles_data() {
         << "SELECT m.Marke FROM Master m, Reparatur r WHERE m.Kennzeichen = r.Kennzeichen AND "
            "r.Datum = \"15.03.1999\""
         << "Marke" << QStringList{"Zastava"};
+    QTest::newRow("UNION ordered by German rules")
+        << "SELECT Fahrer FROM Tanken UNION SELECT Fahrer FROM Master ORDER BY Fahrer"
+        << "Fahrer"
+        << QStringList{"Meier, Jo\"hann", "müller, Gabi", "Müller, Hans", "Öztürk, Ali",
+                       "Zander, Eva"};
+    QTest::newRow("join in parentheses")
+        << "SELECT COUNT(*) AS n FROM (Master JOIN Tanken ON Master.Kennzeichen = "
+           "Tanken.Kennzeichen)"
+        << "n" << QStringList{"4"};
     QTest::newRow("subquery") << "SELECT Kennzeichen FROM Master WHERE Kennzeichen IN (SELECT "
                                  "Kennzeichen FROM Tanken) ORDER BY Kennzeichen"
                               << "Kennzeichen" << QStringList{"B-AB 12", "HH-X 512", "M-QQ 7"};
