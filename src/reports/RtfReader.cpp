@@ -313,7 +313,7 @@ struct CharacterProperties {
     QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
     int halfPoints = kDefaultHalfPoints;
     int font = -1;
-    int foreColor = 0; // index into the colour table; 0 = automatic
+    int foreColor = -1; // index into the colour table; -1: none given
     int backColor = 0;
     QString link;
 
@@ -516,8 +516,8 @@ void RtfParser::openGroup() {
         ++overflowDepth_; // absurd nesting: read on at the current level
         return;
     }
+    state_.ignorableNext = false; // \* belongs to the group it opens
     stack_.push_back(state_);
-    state_.ignorableNext = false;
 }
 
 void RtfParser::closeGroup() {
@@ -1122,7 +1122,8 @@ QTextCharFormat RtfParser::characterFormat(const CharacterProperties& c) {
     const QString family = fonts_.value(c.font).name;
     if (!family.isEmpty())
         format.setFontFamilies({family});
-    if (c.foreColor > 0 && c.foreColor < colors_.size() && colors_[c.foreColor].isValid())
+    // Entry 0 is usually the automatic colour, which leaves the view's own.
+    if (c.foreColor >= 0 && c.foreColor < colors_.size() && colors_[c.foreColor].isValid())
         format.setForeground(colors_[c.foreColor]);
     if (c.backColor > 0 && c.backColor < colors_.size() && colors_[c.backColor].isValid())
         format.setBackground(colors_[c.backColor]);

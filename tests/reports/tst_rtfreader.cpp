@@ -1,5 +1,6 @@
 #include "reports/RtfReader.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -8,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 
 using namespace qv;
@@ -127,6 +129,8 @@ private slots:
     void text();
     void formatting_data();
     void formatting();
+    void tabStops_data();
+    void tabStops();
     void tableRowsBecomeTableRows();
     void tableWithCellsBeyondItsDefinition();
     void malformedInputIsReadAsFarAsPossible_data();
@@ -299,6 +303,10 @@ void TestRtfReader::formatting_data() {
         << QByteArray("{\\rtf1{\\colortbl;\\red0\\green128\\blue0;}\\cf1 gruen}") << "gruen"
         << "color"
         << "#008000";
+    QTest::newRow("colour 0 given in the table")
+        << QByteArray("{\\rtf1{\\colortbl\\red0\\green128\\blue0;}\\cf0 null}") << "null"
+        << "color"
+        << "#008000";
     QTest::newRow("colour index beyond the table") << rtf("\\cf9 weg") << "weg"
                                                    << "color"
                                                    << "none";
@@ -360,6 +368,34 @@ void TestRtfReader::formatting() {
     QTextDocument document;
     QVERIFY(loadRtf(document, input));
     QCOMPARE(formatProperty(document, word, name), expected);
+}
+
+void TestRtfReader::tabStops_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<double>("expectedX"); // pixels from the page margin
+    QTest::newRow("default stops every half inch") << rtf("a\\tab b") << 48.0;
+    QTest::newRow("default stops of deftab") << QByteArray("{\\rtf1\\deftab1440 a\\tab b}") << 96.0;
+    QTest::newRow("explicit stop measured from the margin")
+        << rtf("\\pard\\li720\\tx1440 a\\tab b") << 96.0;
+    QTest::newRow("explicit stop with a first-line indent")
+        << rtf("\\pard\\fi720\\tx1440 a\\tab b") << 96.0;
+    QTest::newRow("hanging indent acts as a stop") << rtf("\\pard\\li720\\fi-360 a\\tab b") << 48.0;
+    QTest::newRow("explicit stop at the hanging indent")
+        << rtf("\\pard\\li360\\fi-360\\tx360 a\\tab b") << 24.0;
+}
+
+void TestRtfReader::tabStops() {
+    QFETCH(QByteArray, input);
+    QFETCH(double, expectedX);
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setTextWidth(600);
+    QVERIFY(loadRtf(document, input));
+    document.documentLayout(); // lays the blocks out
+    const QTextBlock block = find(document, "b").block();
+    const int afterTab = block.text().indexOf(u'b');
+    const QTextLine line = block.layout()->lineForTextPosition(afterTab);
+    QCOMPARE(line.cursorToX(afterTab), expectedX);
 }
 
 void TestRtfReader::tableRowsBecomeTableRows() {
