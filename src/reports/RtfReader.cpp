@@ -2,6 +2,7 @@
 
 #include "reports/RtfCodePage.h"
 #include "reports/RtfDocumentWriter.h"
+#include "reports/RtfKeywords.h"
 
 #include <QColor>
 #include <QDir>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,271 +36,6 @@ enum class Destination {
     ListText,
     UnicodeAlternative, // \upr: only its \ud part is read
 };
-
-enum class Keyword {
-    // document
-    Ansi,
-    Mac,
-    Pc,
-    Pca,
-    AnsiCodePage,
-    DefaultFont,
-    DefaultTab,
-    // destinations
-    FontTable,
-    ColorTable,
-    SkippedDestination,
-    Field,
-    FieldInstruction,
-    FieldResult,
-    ListText,
-    UnicodeAlternative,
-    UnicodeDestination,
-    // font and colour tables
-    FontCharset,
-    FontCodePage,
-    Red,
-    Green,
-    Blue,
-    // text flow
-    Par,
-    Line,
-    Tab,
-    Cell,
-    Row,
-    NestedCell,
-    NestedRow,
-    Unicode,
-    UnicodeSkip,
-    Binary,
-    Character, // a word that stands for one character, see characterOf()
-    // paragraph
-    ParagraphDefault,
-    AlignLeft,
-    AlignCenter,
-    AlignRight,
-    AlignJustify,
-    LeftIndent,
-    RightIndent,
-    FirstIndent,
-    SpaceBefore,
-    SpaceAfter,
-    LineSpacing,
-    LineSpacingMultiple,
-    InTable,
-    TableLevel,
-    TabPosition,
-    BarTabPosition,
-    TabRight,
-    TabCenter,
-    TabDecimal,
-    OutlineLevel,
-    // table rows
-    RowDefault,
-    CellEdge,
-    // character
-    Plain,
-    Bold,
-    Italic,
-    Underline,
-    UnderlineNone,
-    Strike,
-    FontSize,
-    Font,
-    ForeColor,
-    BackColor,
-    Superscript,
-    Subscript,
-    NoSuperSub,
-    Caps,
-    SmallCaps,
-    Hidden,
-};
-
-using KeywordTable = std::unordered_map<std::string_view, Keyword>;
-
-const KeywordTable& keywords() {
-    static const KeywordTable table = [] {
-        KeywordTable t{
-            {"ansi", Keyword::Ansi},
-            {"mac", Keyword::Mac},
-            {"pc", Keyword::Pc},
-            {"pca", Keyword::Pca},
-            {"ansicpg", Keyword::AnsiCodePage},
-            {"deff", Keyword::DefaultFont},
-            {"deftab", Keyword::DefaultTab},
-            {"fonttbl", Keyword::FontTable},
-            {"colortbl", Keyword::ColorTable},
-            {"field", Keyword::Field},
-            {"fldinst", Keyword::FieldInstruction},
-            {"fldrslt", Keyword::FieldResult},
-            {"listtext", Keyword::ListText},
-            {"pntext", Keyword::ListText},
-            {"upr", Keyword::UnicodeAlternative},
-            {"ud", Keyword::UnicodeDestination},
-            {"fcharset", Keyword::FontCharset},
-            {"cpg", Keyword::FontCodePage},
-            {"red", Keyword::Red},
-            {"green", Keyword::Green},
-            {"blue", Keyword::Blue},
-            {"par", Keyword::Par},
-            {"sect", Keyword::Par},
-            {"page", Keyword::Par},
-            {"line", Keyword::Line},
-            {"tab", Keyword::Tab},
-            {"cell", Keyword::Cell},
-            {"row", Keyword::Row},
-            {"nestcell", Keyword::NestedCell},
-            {"nestrow", Keyword::NestedRow},
-            {"u", Keyword::Unicode},
-            {"uc", Keyword::UnicodeSkip},
-            {"bin", Keyword::Binary},
-            {"pard", Keyword::ParagraphDefault},
-            {"ql", Keyword::AlignLeft},
-            {"qc", Keyword::AlignCenter},
-            {"qr", Keyword::AlignRight},
-            {"qj", Keyword::AlignJustify},
-            {"qd", Keyword::AlignJustify},
-            {"li", Keyword::LeftIndent},
-            {"ri", Keyword::RightIndent},
-            {"fi", Keyword::FirstIndent},
-            {"sb", Keyword::SpaceBefore},
-            {"sa", Keyword::SpaceAfter},
-            {"sl", Keyword::LineSpacing},
-            {"slmult", Keyword::LineSpacingMultiple},
-            {"intbl", Keyword::InTable},
-            {"itap", Keyword::TableLevel},
-            {"tx", Keyword::TabPosition},
-            {"tb", Keyword::BarTabPosition},
-            {"tqr", Keyword::TabRight},
-            {"tqc", Keyword::TabCenter},
-            {"tqdec", Keyword::TabDecimal},
-            {"outlinelevel", Keyword::OutlineLevel},
-            {"trowd", Keyword::RowDefault},
-            {"cellx", Keyword::CellEdge},
-            {"plain", Keyword::Plain},
-            {"b", Keyword::Bold},
-            {"i", Keyword::Italic},
-            {"ulnone", Keyword::UnderlineNone},
-            {"strike", Keyword::Strike},
-            {"striked", Keyword::Strike},
-            {"fs", Keyword::FontSize},
-            {"f", Keyword::Font},
-            {"cf", Keyword::ForeColor},
-            {"cb", Keyword::BackColor},
-            {"highlight", Keyword::BackColor},
-            {"chcbpat", Keyword::BackColor},
-            {"super", Keyword::Superscript},
-            {"sub", Keyword::Subscript},
-            {"nosupersub", Keyword::NoSuperSub},
-            {"caps", Keyword::Caps},
-            {"scaps", Keyword::SmallCaps},
-            {"v", Keyword::Hidden},
-        };
-        // Every underline style reads as a plain underline.
-        for (const char* word : {"ul", "uld", "uldb", "ulw", "ulth", "uldash", "uldashd",
-                                 "uldashdd", "ulwave", "ulhwave", "ululdbwave", "ulldash", "ulthd",
-                                 "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash"})
-            t.emplace(word, Keyword::Underline);
-        // Destinations whose text is not part of the visible document.
-        for (const char* word : {"stylesheet",
-                                 "info",
-                                 "pict",
-                                 "header",
-                                 "headerl",
-                                 "headerr",
-                                 "headerf",
-                                 "footer",
-                                 "footerl",
-                                 "footerr",
-                                 "footerf",
-                                 "footnote",
-                                 "annotation",
-                                 "atnid",
-                                 "atnauthor",
-                                 "listtable",
-                                 "listoverridetable",
-                                 "revtbl",
-                                 "rsidtbl",
-                                 "filetbl",
-                                 "pgdsctbl",
-                                 "themedata",
-                                 "colorschememapping",
-                                 "datastore",
-                                 "latentstyles",
-                                 "xmlnstbl",
-                                 "generator",
-                                 "object",
-                                 "objdata",
-                                 "objclass",
-                                 "shpinst",
-                                 "nonshppict",
-                                 "nonesttables",
-                                 "pn",
-                                 "pntxta",
-                                 "pntxtb",
-                                 "xe",
-                                 "tc",
-                                 "txe",
-                                 "rxe",
-                                 "template",
-                                 "userprops",
-                                 "do",
-                                 "docvar",
-                                 "ftnsep",
-                                 "ftnsepc",
-                                 "ftncn",
-                                 "aftnsep",
-                                 "aftnsepc",
-                                 "aftncn",
-                                 "bkmkstart",
-                                 "bkmkend",
-                                 "mmathPr",
-                                 "nesttableprops",
-                                 "listpicture",
-                                 "passwordhash",
-                                 "formfield",
-                                 "fchars",
-                                 "lchars",
-                                 "pgptbl",
-                                 "protusertbl"})
-            t.emplace(word, Keyword::SkippedDestination);
-        for (const char* word :
-             {"emdash", "endash", "bullet", "lquote", "rquote", "ldblquote", "rdblquote", "emspace",
-              "enspace", "qmspace", "zwj", "zwnj", "ltrmark", "rtlmark", "zwbo", "zwnbo"})
-            t.emplace(word, Keyword::Character);
-        return t;
-    }();
-    return table;
-}
-
-QChar characterOf(std::string_view word) {
-    static const std::unordered_map<std::string_view, char16_t> characters{
-        {"emdash", 0x2014},  {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018},
-        {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
-        {"enspace", 0x2002}, {"qmspace", 0x2005},   {"zwj", 0x200D},       {"zwnj", 0x200C},
-        {"ltrmark", 0x200E}, {"rtlmark", 0x200F},   {"zwbo", 0x200B},      {"zwnbo", 0xFEFF},
-    };
-    const auto it = characters.find(word);
-    return it == characters.end() ? QChar() : QChar(it->second);
-}
-
-bool isDestination(Keyword keyword) {
-    switch (keyword) {
-    case Keyword::FontTable:
-    case Keyword::ColorTable:
-    case Keyword::SkippedDestination:
-    case Keyword::Field:
-    case Keyword::FieldInstruction:
-    case Keyword::FieldResult:
-    case Keyword::ListText:
-    case Keyword::UnicodeAlternative:
-    case Keyword::UnicodeDestination:
-        return true;
-    default:
-        return false;
-    }
-}
 
 struct CharacterProperties {
     bool bold = false;
@@ -410,10 +145,12 @@ private:
     void readControlSymbol(char symbol);
     void readHexByte();
     void handleWord(std::string_view word, bool hasParameter, int parameter);
-    void handleDestination(Keyword keyword);
-    void handleCharacterProperty(Keyword keyword, bool hasParameter, int parameter);
-    void handleParagraphProperty(Keyword keyword, bool hasParameter, int parameter);
-    void handleTextFlow(Keyword keyword, std::string_view word);
+    void handleKnownWord(RtfKeyword keyword, std::string_view word, bool hasParameter,
+                         int parameter);
+    void handleDestination(RtfKeyword keyword);
+    void handleCharacterProperty(RtfKeyword keyword, bool hasParameter, int parameter);
+    void handleParagraphProperty(RtfKeyword keyword, bool hasParameter, int parameter);
+    void handleTextFlow(RtfKeyword keyword, std::string_view word);
     bool consumeFallback();
 
     void flushBytes();
@@ -633,7 +370,7 @@ void RtfParser::readControlSymbol(char symbol) {
         break;
     case '\r':
     case '\n':
-        handleTextFlow(Keyword::Par, "par");
+        handleTextFlow(RtfKeyword::Par, "par");
         break;
     case '\t':
         emitText(QStringLiteral("\t"));
@@ -653,12 +390,8 @@ bool RtfParser::consumeFallback() {
 
 void RtfParser::handleWord(std::string_view word, bool hasParameter, int parameter) {
     flushBytes();
-    const auto& table = keywords();
-    const auto found = table.find(word);
-    const bool known = found != table.end();
-    const Keyword keyword = known ? found->second : Keyword::Plain;
-
-    if (known && keyword == Keyword::Binary) {
+    const std::optional<RtfKeyword> keyword = findRtfKeyword(word);
+    if (keyword == RtfKeyword::Binary) {
         // Raw bytes follow; they may hold braces, so they are jumped over.
         const qsizetype length = qBound(qsizetype(0), qsizetype(parameter), qsizetype(end_ - p_));
         p_ += length;
@@ -667,7 +400,7 @@ void RtfParser::handleWord(std::string_view word, bool hasParameter, int paramet
     }
     if (state_.ignorableNext) {
         state_.ignorableNext = false;
-        if (!known || !isDestination(keyword)) {
+        if (!keyword || !isRtfDestination(*keyword)) {
             state_.destination = Destination::Skip;
             return;
         }
@@ -675,62 +408,67 @@ void RtfParser::handleWord(std::string_view word, bool hasParameter, int paramet
     if (state_.destination == Destination::Skip)
         return;
     if (state_.destination == Destination::UnicodeAlternative) {
-        if (known && keyword == Keyword::UnicodeDestination)
+        if (keyword == RtfKeyword::UnicodeDestination)
             state_.destination = Destination::Text;
         return;
     }
-    if (consumeFallback() || !known)
+    if (consumeFallback() || !keyword)
         return;
+    if (isRtfDestination(*keyword))
+        handleDestination(*keyword);
+    else
+        handleKnownWord(*keyword, word, hasParameter, parameter);
+}
 
-    if (isDestination(keyword)) {
-        handleDestination(keyword);
-        return;
-    }
+void RtfParser::handleKnownWord(RtfKeyword keyword, std::string_view word, bool hasParameter,
+                                int parameter) {
     switch (keyword) {
-    case Keyword::Ansi:
+    case RtfKeyword::Ansi:
         codePage_ = 1252;
         return;
-    case Keyword::Mac:
+    case RtfKeyword::Mac:
         codePage_ = 10000;
         return;
-    case Keyword::Pc:
+    case RtfKeyword::Pc:
         codePage_ = 437;
         return;
-    case Keyword::Pca:
+    case RtfKeyword::Pca:
         codePage_ = 850;
         return;
-    case Keyword::AnsiCodePage:
+    case RtfKeyword::AnsiCodePage:
         if (parameter > 0)
             codePage_ = parameter;
         return;
-    case Keyword::DefaultFont:
+    case RtfKeyword::DefaultFont:
         defaultFont_ = parameter;
         state_.character.font = parameter;
         return;
-    case Keyword::DefaultTab:
+    case RtfKeyword::DefaultTab:
         if (parameter > 0)
             defaultTab_ = parameter;
         return;
-    case Keyword::FontCharset:
+    case RtfKeyword::FontCharset:
         if (state_.destination == Destination::FontTable && fontEntry_ >= 0 &&
             fonts_[fontEntry_].codePage == 0)
             fonts_[fontEntry_].codePage = codePageOfCharset(parameter);
         return;
-    case Keyword::FontCodePage:
+    case RtfKeyword::FontCodePage:
         if (state_.destination == Destination::FontTable && fontEntry_ >= 0 && parameter > 0)
             fonts_[fontEntry_].codePage = parameter;
         return;
-    case Keyword::Red:
-    case Keyword::Green:
-    case Keyword::Blue: {
+    case RtfKeyword::Red:
+    case RtfKeyword::Green:
+    case RtfKeyword::Blue: {
         if (state_.destination != Destination::ColorTable)
             return;
         const int component = qBound(0, parameter, 255);
-        (keyword == Keyword::Red ? red_ : keyword == Keyword::Green ? green_ : blue_) = component;
+        (keyword == RtfKeyword::Red     ? red_
+         : keyword == RtfKeyword::Green ? green_
+                                        : blue_) = component;
         colorGiven_ = true;
         return;
     }
-    case Keyword::Font:
+    case RtfKeyword::Font:
         if (state_.destination == Destination::FontTable) {
             finishFontEntry();
             fontEntry_ = parameter;
@@ -739,10 +477,10 @@ void RtfParser::handleWord(std::string_view word, bool hasParameter, int paramet
             state_.character.font = parameter;
         }
         return;
-    case Keyword::UnicodeSkip:
+    case RtfKeyword::UnicodeSkip:
         state_.unicodeSkip = qBound(0, parameter, 16);
         return;
-    case Keyword::Unicode:
+    case RtfKeyword::Unicode:
         emitUnicode(parameter);
         fallbackToSkip_ = state_.unicodeSkip;
         return;
@@ -754,29 +492,29 @@ void RtfParser::handleWord(std::string_view word, bool hasParameter, int paramet
     handleTextFlow(keyword, word);
 }
 
-void RtfParser::handleDestination(Keyword keyword) {
+void RtfParser::handleDestination(RtfKeyword keyword) {
     switch (keyword) {
-    case Keyword::FontTable:
+    case RtfKeyword::FontTable:
         state_.destination = Destination::FontTable;
         fontEntry_ = -1;
         fontName_.clear();
         break;
-    case Keyword::ColorTable:
+    case RtfKeyword::ColorTable:
         state_.destination = Destination::ColorTable;
         colors_.clear();
         colorGiven_ = false;
         break;
-    case Keyword::SkippedDestination:
+    case RtfKeyword::SkippedDestination:
         state_.destination = Destination::Skip;
         break;
-    case Keyword::Field:
+    case RtfKeyword::Field:
         fields_.push_back(FieldEntry{});
         state_.fieldCount = qsizetype(fields_.size());
         break;
-    case Keyword::FieldInstruction:
+    case RtfKeyword::FieldInstruction:
         state_.destination = fields_.empty() ? Destination::Skip : Destination::FieldInstruction;
         break;
-    case Keyword::FieldResult:
+    case RtfKeyword::FieldResult:
         if (!fields_.empty()) {
             const QString target = hyperlinkTarget(fields_.back().instruction);
             if (!target.isEmpty())
@@ -784,69 +522,69 @@ void RtfParser::handleDestination(Keyword keyword) {
         }
         state_.destination = Destination::Text;
         break;
-    case Keyword::ListText:
+    case RtfKeyword::ListText:
         if (state_.destination == Destination::Text) {
             state_.destination = Destination::ListText;
             listText_.clear();
         }
         break;
-    case Keyword::UnicodeAlternative:
+    case RtfKeyword::UnicodeAlternative:
         state_.destination = Destination::UnicodeAlternative;
         break;
-    case Keyword::UnicodeDestination:
+    case RtfKeyword::UnicodeDestination:
         break; // outside \upr its text is ordinary text
     default:
         break;
     }
 }
 
-void RtfParser::handleCharacterProperty(Keyword keyword, bool hasParameter, int parameter) {
+void RtfParser::handleCharacterProperty(RtfKeyword keyword, bool hasParameter, int parameter) {
     CharacterProperties& c = state_.character;
     const bool on = !hasParameter || parameter != 0;
     switch (keyword) {
-    case Keyword::Plain:
+    case RtfKeyword::Plain:
         c = plainCharacter();
         break;
-    case Keyword::Bold:
+    case RtfKeyword::Bold:
         c.bold = on;
         break;
-    case Keyword::Italic:
+    case RtfKeyword::Italic:
         c.italic = on;
         break;
-    case Keyword::Underline:
+    case RtfKeyword::Underline:
         c.underline = on;
         break;
-    case Keyword::UnderlineNone:
+    case RtfKeyword::UnderlineNone:
         c.underline = false;
         break;
-    case Keyword::Strike:
+    case RtfKeyword::Strike:
         c.strike = on;
         break;
-    case Keyword::Caps:
+    case RtfKeyword::Caps:
         c.caps = on;
         break;
-    case Keyword::SmallCaps:
+    case RtfKeyword::SmallCaps:
         c.smallCaps = on;
         break;
-    case Keyword::Hidden:
+    case RtfKeyword::Hidden:
         c.hidden = on;
         break;
-    case Keyword::FontSize:
+    case RtfKeyword::FontSize:
         c.halfPoints = parameter > 0 ? qMin(parameter, 3276) : kDefaultHalfPoints;
         break;
-    case Keyword::ForeColor:
+    case RtfKeyword::ForeColor:
         c.foreColor = parameter;
         break;
-    case Keyword::BackColor:
+    case RtfKeyword::BackColor:
         c.backColor = parameter;
         break;
-    case Keyword::Superscript:
+    case RtfKeyword::Superscript:
         c.vertical = QTextCharFormat::AlignSuperScript;
         break;
-    case Keyword::Subscript:
+    case RtfKeyword::Subscript:
         c.vertical = QTextCharFormat::AlignSubScript;
         break;
-    case Keyword::NoSuperSub:
+    case RtfKeyword::NoSuperSub:
         c.vertical = QTextCharFormat::AlignNormal;
         break;
     default:
@@ -854,64 +592,64 @@ void RtfParser::handleCharacterProperty(Keyword keyword, bool hasParameter, int 
     }
 }
 
-void RtfParser::handleParagraphProperty(Keyword keyword, bool hasParameter, int parameter) {
+void RtfParser::handleParagraphProperty(RtfKeyword keyword, bool hasParameter, int parameter) {
     ParagraphProperties& p = state_.paragraph;
     const double pixels = parameter / kTwipsPerPixel;
     switch (keyword) {
-    case Keyword::ParagraphDefault:
+    case RtfKeyword::ParagraphDefault:
         p = ParagraphProperties{};
         break;
-    case Keyword::AlignLeft:
+    case RtfKeyword::AlignLeft:
         p.format.setAlignment(Qt::AlignLeft);
         break;
-    case Keyword::AlignCenter:
+    case RtfKeyword::AlignCenter:
         p.format.setAlignment(Qt::AlignHCenter);
         break;
-    case Keyword::AlignRight:
+    case RtfKeyword::AlignRight:
         p.format.setAlignment(Qt::AlignRight);
         break;
-    case Keyword::AlignJustify:
+    case RtfKeyword::AlignJustify:
         p.format.setAlignment(Qt::AlignJustify);
         break;
-    case Keyword::LeftIndent:
+    case RtfKeyword::LeftIndent:
         p.format.setLeftMargin(pixels);
         break;
-    case Keyword::RightIndent:
+    case RtfKeyword::RightIndent:
         p.format.setRightMargin(pixels);
         break;
-    case Keyword::FirstIndent:
+    case RtfKeyword::FirstIndent:
         p.format.setTextIndent(pixels);
         break;
-    case Keyword::SpaceBefore:
+    case RtfKeyword::SpaceBefore:
         p.format.setTopMargin(qMax(0.0, pixels));
         break;
-    case Keyword::SpaceAfter:
+    case RtfKeyword::SpaceAfter:
         p.format.setBottomMargin(qMax(0.0, pixels));
         break;
-    case Keyword::LineSpacing:
+    case RtfKeyword::LineSpacing:
         p.lineSpacing = parameter;
         break;
-    case Keyword::LineSpacingMultiple:
+    case RtfKeyword::LineSpacingMultiple:
         p.lineSpacingMultiple = !hasParameter || parameter != 0;
         break;
-    case Keyword::InTable:
+    case RtfKeyword::InTable:
         p.inTable = true;
         break;
-    case Keyword::TableLevel:
+    case RtfKeyword::TableLevel:
         p.tableLevel = parameter;
         p.inTable = parameter > 0;
         break;
-    case Keyword::TabRight:
+    case RtfKeyword::TabRight:
         p.nextTabType = QTextOption::RightTab;
         break;
-    case Keyword::TabCenter:
+    case RtfKeyword::TabCenter:
         p.nextTabType = QTextOption::CenterTab;
         break;
-    case Keyword::TabDecimal:
+    case RtfKeyword::TabDecimal:
         p.nextTabType = QTextOption::DelimiterTab;
         break;
-    case Keyword::TabPosition:
-    case Keyword::BarTabPosition:
+    case RtfKeyword::TabPosition:
+    case RtfKeyword::BarTabPosition:
         if (p.tabs.size() < 64)
             p.tabs.append(QTextOption::Tab(pixels, p.nextTabType,
                                            p.nextTabType == QTextOption::DelimiterTab
@@ -919,15 +657,15 @@ void RtfParser::handleParagraphProperty(Keyword keyword, bool hasParameter, int 
                                                : QChar()));
         p.nextTabType = QTextOption::LeftTab;
         break;
-    case Keyword::OutlineLevel:
+    case RtfKeyword::OutlineLevel:
         if (parameter >= 0 && parameter < 9)
             p.format.setHeadingLevel(parameter + 1);
         break;
-    case Keyword::RowDefault:
+    case RtfKeyword::RowDefault:
         cellEdges_.clear();
         writer_.defineRow(cellEdges_);
         break;
-    case Keyword::CellEdge:
+    case RtfKeyword::CellEdge:
         if (cellEdges_.size() < kMaxCellsPerRow) {
             cellEdges_.append(parameter);
             writer_.defineRow(cellEdges_);
@@ -938,30 +676,30 @@ void RtfParser::handleParagraphProperty(Keyword keyword, bool hasParameter, int 
     }
 }
 
-void RtfParser::handleTextFlow(Keyword keyword, std::string_view word) {
+void RtfParser::handleTextFlow(RtfKeyword keyword, std::string_view word) {
     switch (keyword) {
-    case Keyword::Par:
+    case RtfKeyword::Par:
         if (state_.destination == Destination::Text)
             writer_.endParagraph(paragraphFormat(), state_.paragraph.inTableCell());
         break;
-    case Keyword::Line:
-    case Keyword::NestedRow:
+    case RtfKeyword::Line:
+    case RtfKeyword::NestedRow:
         emitText(QString(QChar::LineSeparator));
         break;
-    case Keyword::Tab:
-    case Keyword::NestedCell:
+    case RtfKeyword::Tab:
+    case RtfKeyword::NestedCell:
         emitText(QStringLiteral("\t"));
         break;
-    case Keyword::Cell:
+    case RtfKeyword::Cell:
         if (state_.destination == Destination::Text)
             writer_.endCell(paragraphFormat());
         break;
-    case Keyword::Row:
+    case RtfKeyword::Row:
         if (state_.destination == Destination::Text)
             writer_.endRow();
         break;
-    case Keyword::Character:
-        emitText(QString(characterOf(word)));
+    case RtfKeyword::Character:
+        emitText(QString(rtfCharacterOf(word)));
         break;
     default:
         break;
