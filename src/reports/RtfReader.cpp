@@ -119,12 +119,14 @@ QString hyperlinkTarget(const QString& instruction) {
     for (qsizetype i = 1; i < words.size(); ++i) {
         if (words[i] == u"\\l") {
             bookmark = true;
-        } else if (words[i].startsWith(u'\\')) {
-            ++i; // a switch with its argument (\o "tip", \t "frame")
-        } else if (target.isEmpty()) {
+        } else if (words[i] == u"\\o" || words[i] == u"\\t") {
+            ++i; // a switch with its argument: tool tip, target frame
+        } else if (!words[i].startsWith(u'\\') && target.isEmpty()) {
             target = words[i];
         }
     }
+    if (target.isEmpty())
+        return {};
     return bookmark ? u'#' + target : target;
 }
 

@@ -320,6 +320,15 @@ void TestRtfReader::formatting_data() {
         << "Sprung"
         << "href"
         << "#Abschnitt";
+    QTest::newRow("hyperlink switches") << rtf("{\\field{\\*\\fldinst HYPERLINK \\\\h "
+                                               "\"http://x.de\" \\\\o \"Tipp\"}{\\fldrslt Ziel}}")
+                                        << "Ziel"
+                                        << "href"
+                                        << "http://x.de";
+    QTest::newRow("page field is no link")
+        << rtf("{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}") << "3"
+        << "href"
+        << "";
     QTest::newRow("link ends with the field")
         << rtf("{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt Link}} danach") << "danach"
         << "href"
