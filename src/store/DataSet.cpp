@@ -23,6 +23,7 @@ void DataSet::setFolder(const QString& folder) {
 
 void DataSet::setFields(const FieldList& fields) {
     m_fields = fields;
+    m_fieldByName.clear();
     m_visible = QVector<bool>(m_fields.size(), true);
 }
 
@@ -72,11 +73,16 @@ void DataSet::failInactive() const {
 }
 
 int DataSet::fieldIndex(const QString& name) const {
-    for (int i = 0; i < m_fields.size(); ++i) {
+    if (auto it = m_fieldByName.constFind(name); it != m_fieldByName.constEnd())
+        return *it;
+    int found = -1;
+    for (int i = 0; i < m_fields.size() && found < 0; ++i) {
         if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+            found = i;
     }
-    return -1;
+    if (found >= 0)
+        m_fieldByName.insert(name, found);
+    return found;
 }
 
 int DataSet::requireField(const QString& name) const {
@@ -207,7 +213,7 @@ QVariant DataSet::storedValueAt(int row, int field) const {
     const qsizetype stored = storedIndex(row);
     if (stored < 0)
         return {};
-    return readRow(stored).value(field);
+    return readValue(stored, field);
 }
 
 Row DataSet::storedRow(int row) const {

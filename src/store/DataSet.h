@@ -3,6 +3,7 @@
 #include "store/FieldDef.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVariant>
@@ -117,6 +118,7 @@ protected:
     virtual void doClose() = 0;
     virtual qsizetype storedRowCount() const = 0;
     virtual Row readRow(qsizetype row) const = 0;
+    virtual QVariant readValue(qsizetype row, int field) const { return readRow(row).value(field); }
     // Saves a record (new: `row` is where it was inserted among the stored
     // rows) and returns the stored row it is at now, -1 when it left the set.
     virtual qsizetype writeRow(Row& values, bool isNew, qsizetype row);
@@ -151,6 +153,7 @@ protected:
     Row m_buffer;         // the record being edited or inserted
     int m_insertRow = -1; // where the pending new record shows
     QList<Table*> m_details;
+    mutable QHash<QString, int> m_fieldByName; // lookups by name, filled as asked
 
 private:
     void setState(State state);

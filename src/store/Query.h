@@ -29,6 +29,7 @@ protected:
     void doClose() override;
     qsizetype storedRowCount() const override { return m_rows.rowCount(); }
     Row readRow(qsizetype row) const override { return m_rows.row(row); }
+    QVariant readValue(qsizetype row, int field) const override { return m_rows.value(row, field); }
 
 private:
     QStringList m_lines;

@@ -11,29 +11,6 @@ enum Tag : char { Null = 0, Int8, Int32, Int64, Real, ShortText, LongText, Blob 
 
 constexpr size_t BlockSize = 4u << 20;
 
-size_t encodedSize(sqlite3_stmt* stmt, int column) {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, column);
-        if (v >= -128 && v <= 127)
-            return 2;
-        if (v >= INT32_MIN && v <= INT32_MAX)
-            return 5;
-        return 9;
-    }
-    case SQLITE_FLOAT:
-        return 9;
-    case SQLITE_TEXT: {
-        const size_t n = size_t(sqlite3_column_bytes(stmt, column));
-        return n < 256 ? 2 + n : 5 + n;
-    }
-    case SQLITE_BLOB:
-        return 5 + size_t(sqlite3_column_bytes(stmt, column));
-    default:
-        return 1;
-    }
-}
-
 const char* skipValue(const char* p) {
     switch (Tag(*p)) {
     case Null:
@@ -106,61 +83,65 @@ char* RowStore::reserve(size_t bytes) {
 }
 
 void RowStore::appendFromStatement(sqlite3_stmt* stmt) {
-    size_t total = 0;
-    for (int c = 0; c < m_columns; ++c)
-        total += encodedSize(stmt, c);
-    char* start = reserve(total);
-    char* p = start;
+    // One pass over the columns into a scratch buffer, then one copy into
+    // the block: every sqlite3_column_* call is paid once.
+    thread_local std::vector<char> scratch;
+    scratch.clear();
+    auto put = [](const void* data, size_t n) {
+        const char* bytes = static_cast<const char*>(data);
+        scratch.insert(scratch.end(), bytes, bytes + n);
+    };
     for (int c = 0; c < m_columns; ++c) {
         switch (sqlite3_column_type(stmt, c)) {
         case SQLITE_INTEGER: {
             const qint64 v = sqlite3_column_int64(stmt, c);
             if (v >= -128 && v <= 127) {
-                *p++ = Int8;
-                *p++ = static_cast<char>(v);
+                scratch.push_back(Int8);
+                scratch.push_back(static_cast<char>(v));
             } else if (v >= INT32_MIN && v <= INT32_MAX) {
-                *p++ = Int32;
+                scratch.push_back(Int32);
                 const qint32 w = qint32(v);
-                std::memcpy(p, &w, 4);
-                p += 4;
+                put(&w, 4);
             } else {
-                *p++ = Int64;
-                std::memcpy(p, &v, 8);
-                p += 8;
+                scratch.push_back(Int64);
+                put(&v, 8);
             }
             break;
         }
         case SQLITE_FLOAT: {
             const double v = sqlite3_column_double(stmt, c);
-            *p++ = Real;
-            std::memcpy(p, &v, 8);
-            p += 8;
+            scratch.push_back(Real);
+            put(&v, 8);
             break;
         }
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const bool blob = sqlite3_column_type(stmt, c) == SQLITE_BLOB;
-            const void* data = blob ? sqlite3_column_blob(stmt, c)
-                                    : static_cast<const void*>(sqlite3_column_text(stmt, c));
+        case SQLITE_TEXT: {
+            const auto* text = sqlite3_column_text(stmt, c);
             const quint32 n = quint32(sqlite3_column_bytes(stmt, c));
-            if (!blob && n < 256) {
-                *p++ = ShortText;
-                *p++ = static_cast<char>(n);
+            if (n < 256) {
+                scratch.push_back(ShortText);
+                scratch.push_back(static_cast<char>(n));
             } else {
-                *p++ = blob ? Blob : LongText;
-                std::memcpy(p, &n, 4);
-                p += 4;
+                scratch.push_back(LongText);
+                put(&n, 4);
             }
-            if (n)
-                std::memcpy(p, data, n);
-            p += n;
+            put(text, n);
+            break;
+        }
+        case SQLITE_BLOB: {
+            const void* data = sqlite3_column_blob(stmt, c);
+            const quint32 n = quint32(sqlite3_column_bytes(stmt, c));
+            scratch.push_back(Blob);
+            put(&n, 4);
+            put(data, n);
             break;
         }
         default:
-            *p++ = Null;
+            scratch.push_back(Null);
             break;
         }
     }
+    char* start = reserve(scratch.size());
+    std::memcpy(start, scratch.data(), scratch.size());
     m_rows.push_back(start);
 }
 

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the benchmark fleet (once) and prints the engine figures side by side
+# with sqlite3:  bench/run_engine_bench.sh [BUILD_DIR] [FLEET_DIR]
+set -euo pipefail
+build=${1:-build}
+fleet=${2:-$build/bench-fleet}
+if [ ! -f "$fleet/Tanken.db" ]; then
+    rm -rf "$fleet"
+    "$build/bench/bench_make_fleet" "$fleet"
+fi
+"$build/bench/bench_engine" "$fleet" 5
+"$build/bench/bench_grid_memory" "$fleet"

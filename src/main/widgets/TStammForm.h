@@ -1,0 +1,282 @@
+#pragma once
+
+#include "main/AppSettings.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QSplitter;
+class QTabWidget;
+class QTextEdit;
+class QToolButton;
+class QWidget;
+
+namespace qv {
+
+class DataSource;
+class DBGrid;
+class Query;
+class Table;
+class TPersonForm;
+class TQVModal;
+class TQVPath;
+class TQVQuery;
+class TQVSearch;
+class TSetupForm;
+class TSysopForm;
+class TZipArchiver;
+
+// The main window: owns every table and query object and every component,
+// shows the vehicle list and the current vehicle's records on seven tabs, and
+// carries every command of the program as one of its handlers.
+//
+// The handlers of each subsystem live in that subsystem's folder:
+//   src/main/widgets/TStammForm*.cpp         start-up, layout, templates, vehicle rules,
+//                                             persons, reminders
+//   src/evaluations/widgets/TStammForm_Evaluations.cpp
+//   src/search/widgets/TStammForm_Search.cpp
+//   src/backup/widgets/TStammForm_Backup.cpp
+//   src/reports/widgets/TStammForm_Reports.cpp
+//   src/components/widgets/TStammForm_Utilities.cpp
+class TStammForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // `programFolder`: the folder of the tables and side files (the
+    // executable's folder, or the one given with --folder).
+    explicit TStammForm(const QString& programFolder, QWidget* parent = nullptr);
+    ~TStammForm() override;
+
+    // Process-wide values
+    QString ProgramFolder;    // without trailing separator
+    QString DataPath;         // "Datenpfad": standard backup folder
+    QString NetPath;          // "Netzpfad": network backup folder
+    QString CurrentTableName; // "Master.db" or "Ergebnis.db"
+    AppSettings Settings;     // read at start, written at shut-down
+    bool SkipDeleteConfirmation = false;
+
+    // The sixteen table and query objects, in the order start-up points them
+    // at the program folder.
+    Table* MasterTable = nullptr;
+    Table* TTermine = nullptr;
+    Table* TPersonen = nullptr;
+    Table* TKasse = nullptr;
+    Table* TSteuer = nullptr;
+    Table* TFahrtenbuch = nullptr;
+    Table* TErgebnis = nullptr;
+    Table* TTanken = nullptr;
+    Table* TReparaturen = nullptr;
+    Query* QKasse = nullptr;
+    Query* QTanken = nullptr;
+    Query* QReparatur = nullptr;
+    Query* Suche = nullptr;
+    Table* TArchiv = nullptr;
+    Table* TSysop = nullptr;
+    Table* VorlagenDaten = nullptr;
+
+    // Data sources the controls and reports bind to.
+    DataSource* DSMaster = nullptr;
+    DataSource* DSTermine = nullptr;
+    DataSource* DSSteuer = nullptr;
+    DataSource* DSKasse = nullptr;
+    DataSource* DSFahrtenbuch = nullptr;
+    DataSource* DSTanken = nullptr;
+    DataSource* DSReparaturen = nullptr;
+    DataSource* DSPersonen = nullptr;
+    DataSource* DSVorlagen = nullptr;
+
+    // Components
+    TQVModal* QVModal1 = nullptr;
+    TQVPath* QVPath1 = nullptr;
+    TQVSearch* QVSearch1 = nullptr;
+    TQVQuery* QVQuery1 = nullptr;
+    TZipArchiver* ZipArchiver1 = nullptr;
+
+    // The other windows made at start (set by the start-up after creation).
+    QPointer<TPersonForm> PersonForm;
+    QPointer<TSetupForm> SetupForm;
+    QPointer<TSysopForm> SysopForm;
+
+    // Controls named by the design (objectName = member name).
+    QWidget* TopPanel = nullptr;
+    QWidget* POben = nullptr;
+    QSplitter* VerticalSplitter = nullptr;   // tabs | reminder boxes
+    QSplitter* HorizontalSplitter = nullptr; // upper part / vehicle grid
+    QTabWidget* PageControl1 = nullptr;
+    QTextEdit* RichEdit1 = nullptr; // "Termine diesen Monat"
+    QTextEdit* RichEdit2 = nullptr; // "Termine nächsten Monat"
+    DBGrid* DBGMaster = nullptr;
+    DBGrid* DBGTermine = nullptr;
+    DBGrid* DBGKasse = nullptr;
+    DBGrid* DBGFahrtenbuch = nullptr;
+    DBGrid* DBGTanken = nullptr;
+    DBGrid* DBGReparaturen = nullptr;
+    QLabel* LSonstiges1 = nullptr; // caption of the free field 1 ("Own1")
+    QLabel* LSonstiges2 = nullptr;
+
+    // Menu entries the handlers enable or disable ("Drucken").
+    QAction* Details1 = nullptr;     // "Steuern/Versicherung" > "Details"
+    QAction* Liste1 = nullptr;       // "Steuern/Versicherung" > "Liste"
+    QAction* Termine2 = nullptr;     // "Termine"
+    QAction* Ausgaben2 = nullptr;    // "Ausgaben"
+    QAction* Fahrtenbuch1 = nullptr; // "Fahrtenbuch"
+    QAction* Tankbericht1 = nullptr; // "Tankbericht"
+    QAction* Reparaturbericht1 = nullptr;
+
+    // Evaluation panels (tabs "Ausgaben", "Tanken", "Reparaturen").
+    QWidget* KassenTopPanel = nullptr;
+    QLabel* Label22 = nullptr;
+    QLabel* KasseBetrag = nullptr;
+    QToolButton* TBKasseAusfuehren = nullptr;
+    QToolButton* TBKasseBearbeiten = nullptr;
+    QRadioButton* RBNichts = nullptr;
+    QRadioButton* RBAusgabeArt = nullptr;
+    QComboBox* CBAusgabeArt = nullptr;
+    QRadioButton* RBZeitraum = nullptr;
+    QLineEdit* Ezeitraum1 = nullptr;
+    QLineEdit* Ezeitraum2 = nullptr;
+    QCheckBox* CBDieses = nullptr;
+
+    QWidget* PTankenTop = nullptr;
+    QLabel* Label23 = nullptr;
+    QLabel* TankDurchschnitt = nullptr;
+    QToolButton* TBTankenExec = nullptr;
+    QToolButton* TBTankenNormal = nullptr;
+    QToolButton* TBQTanken = nullptr;
+    QCheckBox* CBFahrzeug = nullptr;
+    QRadioButton* RBKeinFahrer = nullptr;
+    QRadioButton* RBTankenFahrer = nullptr;
+    QComboBox* CBTanken = nullptr;
+
+    QWidget* PReparaturenTop = nullptr;
+    QLabel* ReparaturKosten = nullptr;
+    QLabel* ReparaturTage = nullptr;
+    QToolButton* TBReparaturenAusfuehren = nullptr;
+    QToolButton* TBReparaturNormal = nullptr;
+    QCheckBox* CBFahrzeugReparatur = nullptr;
+    QRadioButton* RBKomplett = nullptr;
+    QRadioButton* RBZeitraumReparatur = nullptr;
+    QLineEdit* MERep1 = nullptr;
+    QLineEdit* MERep2 = nullptr;
+
+    // --- Start-up, settings, shut-down (src/main/widgets/TStammForm.cpp) ---
+    void FormCreate();
+    void FormShow();
+    // Asks "Programm beenden ?"; true when the window may close (settings written).
+    bool FormClose();
+    void SetupComponents();
+    void ApplySettings();
+    void OpenDataTables();
+    void CloseDataTables();
+    void PageControl1Change(int index);
+    void Beenden1Click();
+    void TBHelpClick();
+    void Einstellungen1Click();
+
+    // --- Template lists (src/main/widgets/TStammForm_Templates.cpp) ---
+    void RefreshChoiceLists();
+    void EditTemplateColumn(int position);
+    void Fahrzeug2Click();
+    void HBArtClick();
+    void HBKennzeichnungClick();
+    void Modell1Click();
+    void TerminArt1Click();
+    void HBAnforderungenClick();
+    void HBStatusClick();
+    void HBZustandClick(); // the condition list: its own column
+    void ArtdesEintrages1Click();
+    void Treibstoff1Click();
+    void ArtderReparatur1Click();
+
+    // --- Vehicle rules, persons, reminders (src/main/widgets/TStammForm_Rules.cpp) ---
+    void MasterTableAfterPost();
+    void MasterTableBeforeDelete();
+    void MasterTableAfterDelete();
+    void TBLoeschenClick();
+    void Lschen1Click();
+    void TPersonenBeforePost();
+    void FahrerMen1Click();
+    void TopPanelClick();
+    void CheckDueDates();
+
+    // --- Evaluations (src/evaluations/widgets/TStammForm_Evaluations.cpp) ---
+    QWidget* buildCashBookPanel();
+    QWidget* buildFuelPanel();
+    QWidget* buildRepairPanel();
+    void TBTankenExecClick();
+    void TBTankenNormalClick();
+    void TBQTankenClick();
+    void TBReparaturenAusfuehrenClick();
+    void TBReparaturNormalClick();
+    void RBKomplettClick();
+    void RBZeitraumReparaturClick();
+    void TBKasseAusfuehrenClick();
+    void TBKasseBearbeitenClick();
+    void RBZeitraumClick();
+    void RBNichtsClick();
+    void DBGKasseEnter();
+
+    // --- Search and sort (src/search/widgets/TStammForm_Search.cpp) ---
+    void setupSearchComponents();
+    void TBStandardClick();
+    void TBSFahrerClick();
+    void SucheeinerFahrgestellnummer1Click();
+    void Suche1Click();
+    void ExpertSuche1Click();
+    void Ordnen1Click();
+    void OrdnennachKfzTyp1Click();
+
+    // --- Backup (src/backup/widgets/TStammForm_Backup.cpp) ---
+    void setupBackupComponents();
+    void Laden1Click();
+    void LadenausDatenpfad1Click();
+    void Speichern1Click();
+    void Speichernunter1Click();
+    void NetzSicherung1Click();
+
+    // --- Reports and table print (src/reports/widgets/TStammForm_Reports.cpp) ---
+    void setupReportComponents();
+    void AktuelleFahrzeugliste1Click();
+    void Druckeinrichtung1Click();
+    void Personenliste1Click();
+    void Personendetail1Click();
+    void Details1Click();
+    void Liste1Click();
+    void Termine2Click();
+    void Ausgaben2Click();
+    void Fahrtenbuch1Click();
+    void Tankbericht1Click();
+    void Reparaturbericht1Click();
+
+    // --- Utilities (src/components/widgets/TStammForm_Utilities.cpp) ---
+    void setupUtilityComponents();
+    void showTipOfTheDay();
+    void TBEuroClick();
+    void Sonstiges2Click();
+
+    // Runs a handler the way the program runs every command: an engine error
+    // is shown in a message box, a silent cancel shows nothing.
+    void runGuarded(const std::function<void()>& handler);
+
+signals:
+    // Emitted after FormShow's steps ran (tests and the smoke test wait for it).
+    void shown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    bool m_shownOnce = false;
+};
+
+} // namespace qv

@@ -1,0 +1,33 @@
+// Placeholder handlers until this subsystem lands in the main window.
+#include "main/widgets/TStammForm.h"
+
+#include <QWidget>
+
+namespace qv {
+
+void TStammForm::setupReportComponents() {
+}
+void TStammForm::AktuelleFahrzeugliste1Click() {
+}
+void TStammForm::Druckeinrichtung1Click() {
+}
+void TStammForm::Personenliste1Click() {
+}
+void TStammForm::Personendetail1Click() {
+}
+void TStammForm::Details1Click() {
+}
+void TStammForm::Liste1Click() {
+}
+void TStammForm::Termine2Click() {
+}
+void TStammForm::Ausgaben2Click() {
+}
+void TStammForm::Fahrtenbuch1Click() {
+}
+void TStammForm::Tankbericht1Click() {
+}
+void TStammForm::Reparaturbericht1Click() {
+}
+
+} // namespace qv
