@@ -3,13 +3,19 @@
 #include "store/Connection.h"
 #include "store/EngineError.h"
 #include "store/FieldValue.h"
+#include "store/Query.h"
 #include "store/Table.h"
 #include "store/TableFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -22,32 +28,30 @@ QString placeholders(int n) {
     return marks.join(QLatin1String(", "));
 }
 
-void dropEverything(Connection& connection) {
-    QStringList tables;
-    {
-        Statement st = connection.prepare(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                           "'sqlite_%'"));
-        while (st.step())
-            tables.append(st.value(0).toString());
+// A journal that a killed writer left beside the old file is rolled back by
+// the first read-write read; after that the file can be replaced.
+void settleOldFile(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return;
+    try {
+        Connection old(path);
+        old.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const EngineError&) {
+        // Not a table file at all: the copy replaces it.
     }
-    for (const QString& t : std::as_const(tables))
-        connection.exec(QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(t)));
 }
 
-// Opens the target file, making a fresh one when what is there is no table
-// file at all (a foreign or damaged file is replaced by the copy).
-std::unique_ptr<Connection> openTarget(const QString& path) {
-    auto connection = std::make_unique<Connection>(path, Connection::Mode::Create);
-    try {
-        connection->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        return connection;
-    } catch (const EngineError&) {
-        connection.reset();
-        if (!QFile::remove(path))
-            throw EngineError(QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden.")
-                                  .arg(QDir::toNativeSeparators(path)));
-        return std::make_unique<Connection>(path, Connection::Mode::Create);
+void syncFile(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        ::fsync(file.handle());
+}
+
+void syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
 }
 
@@ -64,6 +68,7 @@ void BatchMove::copy(DataSet& source, const QString& folder, const QString& targ
         throw EngineError(QStringLiteral("Die Tabelle „%1“ ist noch geöffnet und kann nicht "
                                          "ersetzt werden.")
                               .arg(QFileInfo(path).fileName()));
+    Query::releaseFile(path);
     const QString inner = tablefiles::baseName(targetTable);
     const FieldList& fields = source.fields();
 
@@ -72,23 +77,61 @@ void BatchMove::copy(DataSet& source, const QString& folder, const QString& targ
         columns.append(quoteIdentifier(f.name) + QLatin1Char(' ') + declaredType(f, false));
         names.append(quoteIdentifier(f.name));
     }
-    auto connection = openTarget(path);
-    Transaction transaction(*connection);
-    dropEverything(*connection);
-    connection->exec(QStringLiteral("CREATE TABLE %1 (%2)")
-                         .arg(quoteIdentifier(inner), columns.join(QLatin1String(", "))));
-    Statement insert =
-        connection->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoteIdentifier(inner), names.join(QLatin1String(", ")),
-                                     placeholders(int(fields.size()))));
-    const int rows = source.recordCount();
-    for (int r = 0; r < rows; ++r) {
-        const Row row = source.storedRow(r);
-        for (int c = 0; c < fields.size(); ++c)
-            insert.bind(c + 1, row.value(c));
-        insert.run();
+    // The copy is built in a new file beside the target and put in its place
+    // by one rename: whatever happens, the target is the old table or the
+    // whole new one.
+    const QFileInfo info(path);
+    const QString temporary = info.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.new").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+    QFile::remove(temporary);
+    try {
+        {
+            Connection connection(temporary, Connection::Mode::Create);
+            // Nothing to protect until the file is complete; it is synced below.
+            connection.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+            connection.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+            connection.exec(QStringLiteral("BEGIN"));
+            connection.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                                .arg(quoteIdentifier(inner), columns.join(QLatin1String(", "))));
+            Statement insert =
+                connection.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(quoteIdentifier(inner), names.join(QLatin1String(", ")),
+                                            placeholders(int(fields.size()))));
+            if (auto* query = qobject_cast<Query*>(&source)) {
+                // The query runs again inside SQLite: its rows go straight into
+                // the new table, in the order the query gives them.
+                insert = Statement();
+                const TranslatedSql& translation = query->translation();
+                for (const AttachedTable& t : translation.attachments)
+                    connection.attach(t.table.filePath, t.schema, true);
+                connection.exec(QStringLiteral("INSERT INTO main.%1 (%2) %3")
+                                    .arg(quoteIdentifier(inner), names.join(QLatin1String(", ")),
+                                         translation.sql));
+                connection.exec(QStringLiteral("COMMIT"));
+                for (const AttachedTable& t : translation.attachments)
+                    connection.detach(t.schema);
+            } else {
+                const int rows = source.recordCount();
+                for (int r = 0; r < rows; ++r) {
+                    const Row row = source.storedRow(r);
+                    for (int c = 0; c < fields.size(); ++c)
+                        insert.bind(c + 1, row.value(c));
+                    insert.run();
+                }
+                connection.exec(QStringLiteral("COMMIT"));
+            }
+        }
+        syncFile(temporary);
+        settleOldFile(path);
+        if (::rename(QFile::encodeName(temporary).constData(),
+                     QFile::encodeName(path).constData()) != 0)
+            throw EngineError(QStringLiteral("Die Tabelle „%1“ kann nicht ersetzt werden: %2")
+                                  .arg(info.fileName(), QString::fromLocal8Bit(strerror(errno))));
+        syncFolder(info.absolutePath());
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
     }
-    transaction.commit();
 }
 
 void BatchMove::append(DataSet& source, Table& target) {
@@ -118,6 +161,7 @@ void BatchMove::append(DataSet& source, Table& target) {
             values[k] = QStringLiteral("COALESCE(?, (SELECT COALESCE(MAX(%1), 0) + 1 FROM %2))")
                             .arg(quoteIdentifier(f.name), quoteIdentifier(target.m_innerName));
     }
+    Query::releaseFile(target.filePath());
     Connection& connection = *target.m_connection;
     {
         Transaction transaction(connection);

@@ -35,9 +35,9 @@ void DataSet::open() {
     m_modified = false;
     m_insertRow = -1;
     setState(State::Browse);
-    m_pos = rowCount() > 0 ? 0 : -1;
+    m_pos = hasRow(0) ? 0 : -1;
     m_bof = true;
-    m_eof = rowCount() == 0;
+    m_eof = !hasRow(0);
     emit rowsReset();
     emit activeChanged(true);
     emit currentChanged(m_pos);
@@ -124,6 +124,14 @@ qsizetype DataSet::rowCount() const {
     return storedRowCount() + (m_state == State::Insert ? 1 : 0);
 }
 
+bool DataSet::hasRow(qsizetype row) const {
+    if (!isActive() || row < 0)
+        return false;
+    if (m_state == State::Insert)
+        return row < rowCount();
+    return hasStoredRow(row);
+}
+
 qsizetype DataSet::storedIndex(qsizetype row) const {
     if (m_state != State::Insert)
         return row;
@@ -149,16 +157,16 @@ void DataSet::first() {
     if (!isActive())
         failInactive();
     checkBrowseMode();
-    moveCursor(rowCount() > 0 ? 0 : -1);
+    moveCursor(hasRow(0) ? 0 : -1);
     m_bof = true;
-    m_eof = rowCount() == 0;
+    m_eof = !hasRow(0);
 }
 
 void DataSet::next() {
     if (!isActive())
         failInactive();
     checkBrowseMode();
-    if (m_pos + 1 < rowCount()) {
+    if (hasRow(m_pos + 1)) {
         moveCursor(m_pos + 1);
         m_eof = false;
     } else {
@@ -192,13 +200,11 @@ void DataSet::last() {
 void DataSet::moveTo(int row) {
     if (!isActive())
         failInactive();
-    if (row < 0 || row >= rowCount())
-        return;
-    if (row == m_pos)
+    if (!hasRow(row) || row == m_pos)
         return;
     checkBrowseMode();
-    // Posting may have moved rows; clamp again.
-    row = std::min(row, int(rowCount()) - 1);
+    if (!hasRow(row)) // posting may have moved rows
+        row = std::max(0, int(rowCount()) - 1);
     moveCursor(row);
     m_eof = m_bof = false;
 }
@@ -206,7 +212,7 @@ void DataSet::moveTo(int row) {
 // Reading ------------------------------------------------------------------
 
 QVariant DataSet::storedValueAt(int row, int field) const {
-    if (!isActive() || row < 0 || row >= rowCount() || field < 0 || field >= m_fields.size())
+    if (!isActive() || !hasRow(row) || field < 0 || field >= m_fields.size())
         return {};
     if (isEditing() && row == m_pos)
         return m_buffer.value(field);
@@ -217,7 +223,7 @@ QVariant DataSet::storedValueAt(int row, int field) const {
 }
 
 Row DataSet::storedRow(int row) const {
-    if (!isActive() || row < 0 || row >= rowCount())
+    if (!isActive() || !hasRow(row))
         return Row(m_fields.size());
     if (isEditing() && row == m_pos)
         return m_buffer;
@@ -294,7 +300,7 @@ void DataSet::edit() {
         refuseModification();
     if (isEditing())
         return;
-    if (rowCount() == 0) {
+    if (!hasRow(0)) {
         insert();
         return;
     }

@@ -78,6 +78,12 @@ public:
     QString editTextAt(int row, int field) const;
     Row storedRow(int row) const; // the stored values of a row, as the table holds them
 
+    // Rows read so far: a query reads its result as it is asked for, so a
+    // grid shows the first rows of a million at once.
+    virtual int fetchedRecordCount() const { return recordCount(); }
+    virtual bool canFetchMore() const { return false; }
+    virtual void fetchMore(int rows) { Q_UNUSED(rows) }
+
     // Editing
     virtual bool canModify() const { return false; }
     void edit();
@@ -108,6 +114,8 @@ signals:
     void rowInserted(int row);
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
+    // More rows were read: the fetched count is now `count`.
+    void rowsFetched(int count);
     void rowChanged(int row);
     void currentChanged(int row);
     void fieldChanged(int field);
@@ -116,7 +124,9 @@ protected:
     // What a concrete data set provides.
     virtual void doOpen() = 0; // sets the fields and loads the rows
     virtual void doClose() = 0;
-    virtual qsizetype storedRowCount() const = 0;
+    virtual qsizetype storedRowCount() const = 0; // all rows (a query reads them all)
+    // Whether the stored row exists; a query reads on only as far as needed.
+    virtual bool hasStoredRow(qsizetype row) const { return row < storedRowCount(); }
     virtual Row readRow(qsizetype row) const = 0;
     virtual QVariant readValue(qsizetype row, int field) const { return readRow(row).value(field); }
     // Saves a record (new: `row` is where it was inserted among the stored
@@ -140,6 +150,7 @@ protected:
     void checkDetailsBrowseMode();
 
     qsizetype rowCount() const;                 // stored rows, plus the pending new one
+    bool hasRow(qsizetype row) const;           // without reading more rows than needed
     qsizetype storedIndex(qsizetype row) const; // visible row -> stored row (-1: the new one)
 
     QString m_folder;

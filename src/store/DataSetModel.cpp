@@ -8,6 +8,12 @@ namespace qv {
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {
 }
 
+namespace {
+int currentCount(const DataSet* dataSet) {
+    return dataSet && dataSet->isActive() ? dataSet->fetchedRecordCount() : 0;
+}
+} // namespace
+
 void DataSetModel::setDataSet(DataSet* dataSet) {
     if (m_dataSet == dataSet)
         return;
@@ -16,6 +22,7 @@ void DataSetModel::setDataSet(DataSet* dataSet) {
     m_dataSet = dataSet;
     attach();
     rebuildColumns();
+    m_rowCount = currentCount(m_dataSet);
     endResetModel();
 }
 
@@ -23,6 +30,7 @@ void DataSetModel::setColumns(const QStringList& fieldNames) {
     beginResetModel();
     m_columns = fieldNames;
     rebuildColumns();
+    m_rowCount = currentCount(m_dataSet);
     endResetModel();
 }
 
@@ -48,16 +56,33 @@ void DataSetModel::attach() {
     auto reset = [this] {
         beginResetModel();
         rebuildColumns();
+        m_rowCount = currentCount(m_dataSet);
         endResetModel();
     };
     m_connections << connect(m_dataSet, &DataSet::rowsReset, this, reset)
                   << connect(m_dataSet, &DataSet::activeChanged, this, reset)
                   << connect(m_dataSet, &DataSet::rowAboutToBeInserted, this,
                              [this](int row) { beginInsertRows({}, row, row); })
-                  << connect(m_dataSet, &DataSet::rowInserted, this, [this] { endInsertRows(); })
+                  << connect(m_dataSet, &DataSet::rowInserted, this,
+                             [this] {
+                                 ++m_rowCount;
+                                 endInsertRows();
+                             })
                   << connect(m_dataSet, &DataSet::rowAboutToBeRemoved, this,
                              [this](int row) { beginRemoveRows({}, row, row); })
-                  << connect(m_dataSet, &DataSet::rowRemoved, this, [this] { endRemoveRows(); })
+                  << connect(m_dataSet, &DataSet::rowRemoved, this,
+                             [this] {
+                                 --m_rowCount;
+                                 endRemoveRows();
+                             })
+                  << connect(m_dataSet, &DataSet::rowsFetched, this,
+                             [this](int count) {
+                                 if (count <= m_rowCount)
+                                     return;
+                                 beginInsertRows({}, m_rowCount, count - 1);
+                                 m_rowCount = count;
+                                 endInsertRows();
+                             })
                   << connect(m_dataSet, &DataSet::rowChanged, this, [this](int row) {
                          if (row >= 0 && row < rowCount())
                              emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -82,9 +107,16 @@ int DataSetModel::columnOfField(const QString& fieldName) const {
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !m_dataSet || !m_dataSet->isActive())
-        return 0;
-    return m_dataSet->recordCount();
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_dataSet && m_dataSet->canFetchMore();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid() && m_dataSet)
+        m_dataSet->fetchMore(1000); // rowsFetched tells the views
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {

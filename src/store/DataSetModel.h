@@ -38,6 +38,8 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 signals:
     // An edit the engine refused; the grid shows the message.
@@ -53,6 +55,7 @@ private:
     QMap<int, QString> m_titles;
     QVector<int> m_fieldOfColumn;
     bool m_readOnly = false;
+    int m_rowCount = 0; // as the views know it; changes only between begin/end
     QList<QMetaObject::Connection> m_connections;
 };
 

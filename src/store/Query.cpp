@@ -1,32 +1,36 @@
 #include "store/Query.h"
 
-#include "store/Connection.h"
 #include "store/EngineError.h"
-#include "store/LocalSql.h"
 #include "store/TableFiles.h"
 
+#include <QFileInfo>
 #include <QSet>
+#include <limits>
+#include <optional>
 #include <sqlite3.h>
 
 namespace qv {
 
 namespace {
 
-QString positionedMessage(const QString& text, const TranslatedSql& translated, sqlite3* db) {
-    QString message = germanSqliteMessage(QString::fromUtf8(sqlite3_errmsg(db)));
-    const int offset = sqlite3_error_offset(db);
-    if (offset >= 0) {
-        // SQLite counts bytes of the UTF-8 text; the map counts characters.
-        const QByteArray utf8 = translated.sql.toUtf8();
-        const int characters = int(QString::fromUtf8(utf8.left(offset)).size());
-        message += QStringLiteral(" (%1)").arg(
-            describePosition(text, translated.originalOffset(characters)));
-    }
-    return message;
+constexpr int FirstRows = 256; // read at open: a screenful and the field types
+
+// Queries that still hold a statement open, by the files they read.
+QMultiHash<QString, Query*>& readers() {
+    static QMultiHash<QString, Query*> open;
+    return open;
 }
 
-FieldDef resultField(sqlite3_stmt* stmt, int column, const TranslatedSql& translated,
-                     const RowStore& rows) {
+QString fileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// The field of a result column as the statement describes it; nullopt for an
+// expression, whose type its values tell.
+std::optional<FieldDef> declaredField(sqlite3_stmt* stmt, int column,
+                                      const TranslatedSql& translated) {
     const QString name = QString::fromUtf8(sqlite3_column_name(stmt, column));
     const char* schema = sqlite3_column_database_name(stmt, column);
     const char* origin = sqlite3_column_origin_name(stmt, column);
@@ -48,20 +52,22 @@ FieldDef resultField(sqlite3_stmt* stmt, int column, const TranslatedSql& transl
         f.required = false;
         return f;
     }
-    // An expression: its type is what its values are.
-    const RowStore::ColumnProfile p = rows.profile(column);
+    return std::nullopt;
+}
+
+FieldDef expressionField(const QString& name, const RowStore::ColumnProfile& p) {
     FieldDef f;
     f.name = name;
     if (p.anyText) {
         f.type = p.maxTextLength > 255 ? FieldType::Memo : FieldType::Text;
-        f.size = p.maxTextLength > 255 ? 0 : std::max(p.maxTextLength, 1);
+        f.size = p.maxTextLength > 255 ? 0 : 255;
     } else if (p.anyReal) {
         f.type = FieldType::Number;
     } else if (p.anyInteger) {
         f.type = FieldType::Integer;
     } else {
         f.type = FieldType::Text;
-        f.size = 20;
+        f.size = 255;
     }
     return f;
 }
@@ -78,9 +84,31 @@ void makeNamesUnique(FieldList& fields) {
     }
 }
 
+QString failure(const QString& text, const TranslatedSql& translated, sqlite3* db, bool prepared) {
+    return sqliteErrorMessage(translated, text, QString::fromUtf8(sqlite3_errmsg(db)),
+                              prepared ? -1 : sqlite3_error_offset(db));
+}
+
+std::unique_ptr<Connection> attachedConnection(const TranslatedSql& translated) {
+    auto connection = std::make_unique<Connection>(QString(), Connection::Mode::Memory);
+    for (const AttachedTable& t : translated.attachments) {
+        connection->attach(t.table.filePath, t.schema, true);
+        // Read through a memory map: no copy of every page into the cache.
+        connection->exec(QStringLiteral("PRAGMA %1.mmap_size=1073741824").arg(t.schema));
+    }
+    return connection;
+}
+
 } // namespace
 
 Query::Query(QObject* parent) : DataSet(parent) {
+}
+
+Query::~Query() {
+    try {
+        close();
+    } catch (...) {
+    }
 }
 
 void Query::doOpen() {
@@ -88,48 +116,136 @@ void Query::doOpen() {
     if (text.trimmed().isEmpty())
         throw EngineError(QStringLiteral("Die Abfrage ist leer."));
     const FolderCatalog catalog(m_folder);
-    const TranslatedSql translated = translateLocalSql(text, catalog);
-    m_translated = translated.sql;
+    TranslatedSql translated = translateLocalSql(text, catalog);
 
-    Connection connection(QString(), Connection::Mode::Memory);
-    for (const AttachedTable& t : translated.attachments)
-        connection.attach(t.table.filePath, t.schema, true);
-
+    auto connection = attachedConnection(translated);
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = translated.sql.toUtf8();
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(connection.handle(), utf8.constData(), int(utf8.size()), &stmt, &tail) !=
-        SQLITE_OK)
-        throw EngineError(positionedMessage(text, translated, connection.handle()));
-    Statement statement(&connection, stmt);
-    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";")
+    if (sqlite3_prepare_v2(connection->handle(), utf8.constData(), int(utf8.size()), &stmt,
+                           &tail) != SQLITE_OK)
+        throw EngineError(failure(text, translated, connection->handle(), false));
+    Statement statement(connection.get(), stmt);
+    if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";")
         throw EngineError(QStringLiteral("Eine Abfrage darf nur aus einer Anweisung bestehen."));
     if (!sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) == 0)
         throw EngineError(QStringLiteral("Erlaubt sind nur Abfragen, die Datensätze liefern "
                                          "(SELECT); die Daten bleiben unverändert."));
 
-    RowStore rows(sqlite3_column_count(stmt));
-    for (;;) {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            rows.appendFromStatement(stmt);
-            continue;
-        }
-        if (rc == SQLITE_DONE)
-            break;
-        throw EngineError(positionedMessage(text, translated, connection.handle()));
+    const int columns = sqlite3_column_count(stmt);
+    QList<std::optional<FieldDef>> declared;
+    QStringList names;
+    for (int c = 0; c < columns; ++c) {
+        declared.append(declaredField(stmt, c, translated));
+        names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+    }
+    m_translation = std::move(translated);
+    m_connection = std::move(connection);
+    m_statement = std::move(statement);
+    m_rows = RowStore(sqlite3_column_count(stmt));
+    m_exhausted = false;
+    for (const AttachedTable& t : m_translation.attachments)
+        readers().insert(fileKey(t.table.filePath), this);
+    try {
+        read(FirstRows);
+    } catch (...) {
+        finish();
+        m_rows.clear();
+        throw;
     }
     FieldList fields;
-    for (int c = 0; c < rows.columnCount(); ++c)
-        fields.append(resultField(stmt, c, translated, rows));
+    for (int c = 0; c < columns; ++c)
+        fields.append(declared[c] ? *declared[c] : expressionField(names[c], m_rows.profile(c)));
     makeNamesUnique(fields);
-    statement = Statement();
-    m_rows = std::move(rows);
     setFields(fields);
 }
 
+void Query::read(qsizetype upTo) {
+    if (m_exhausted)
+        return;
+    const int before = int(m_rows.rowCount());
+    sqlite3_stmt* stmt = m_statement.handle();
+    while (m_rows.rowCount() < upTo) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            m_rows.appendFromStatement(stmt);
+            continue;
+        }
+        if (rc != SQLITE_DONE) {
+            const QString message = failure(sql(), m_translation, m_connection->handle(), true);
+            finish();
+            throw EngineError(message);
+        }
+        finish();
+        break;
+    }
+    if (int(m_rows.rowCount()) != before && isActive())
+        emit rowsFetched(int(m_rows.rowCount()));
+}
+
+void Query::finish() {
+    m_exhausted = true;
+    m_statement = Statement();
+    m_connection.reset();
+    auto& open = readers();
+    for (auto it = open.begin(); it != open.end();) {
+        if (it.value() == this)
+            it = open.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Query::fetchMore(int rows) {
+    read(m_rows.rowCount() + std::max(rows, 1));
+}
+
+void Query::fetchAll() {
+    read(std::numeric_limits<qsizetype>::max());
+}
+
+qsizetype Query::storedRowCount() const {
+    const_cast<Query*>(this)->fetchAll();
+    return m_rows.rowCount();
+}
+
+bool Query::hasStoredRow(qsizetype row) const {
+    if (row < 0)
+        return false;
+    if (row >= m_rows.rowCount())
+        const_cast<Query*>(this)->read(row + 1);
+    return row < m_rows.rowCount();
+}
+
 void Query::doClose() {
+    finish();
     m_rows.clear();
+}
+
+void Query::releaseFile(const QString& filePath) {
+    const QList<Query*> holding = readers().values(fileKey(filePath));
+    for (Query* q : holding)
+        q->fetchAll();
+}
+
+QVariantList Query::aggregate(const QStringList& expressions) const {
+    if (!isActive())
+        failInactive();
+    auto connection = attachedConnection(m_translation);
+    QStringList columns;
+    for (int i = 0; i < m_fields.size(); ++i)
+        columns << quoteIdentifier(m_fields[i].name);
+    // The result columns under the field names the program knows.
+    const QString text = QStringLiteral("WITH result(%1) AS (%2) SELECT %3 FROM result")
+                             .arg(columns.join(QLatin1String(", ")), m_translation.sql,
+                                  expressions.join(QLatin1String(", ")));
+    Statement st = connection->prepare(text);
+    QVariantList values;
+    if (st.step()) {
+        for (int i = 0; i < st.columnCount(); ++i)
+            values << st.value(i);
+    }
+    return values;
 }
 
 } // namespace qv

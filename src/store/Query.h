@@ -1,19 +1,28 @@
 #pragma once
 
+#include "store/Connection.h"
 #include "store/DataSet.h"
+#include "store/LocalSql.h"
 #include "store/RowStore.h"
 
 #include <QStringList>
+#include <memory>
 
 namespace qv {
 
 // A query object: an SQL text of the local dialect run over the tables of its
-// data folder. Opening reads the whole result (no lock stays on the tables);
-// the result is read like a table and cannot be edited.
+// data folder, read like a table and never edited.
+//
+// Rows are read as they are asked for: opening reads the first rows, a grid
+// or a loop reads on. While rows are left to read, the query keeps its
+// statement open, which holds a read lock on the files it names; any write to
+// one of those files first makes the query read the rest and let go
+// (releaseFile), so a lock never stands in the program's own way.
 class Query : public DataSet {
     Q_OBJECT
 public:
     explicit Query(QObject* parent = nullptr);
+    ~Query() override;
 
     QString sql() const { return m_lines.join(QLatin1Char('\n')); }
     QStringList sqlLines() const { return m_lines; }
@@ -21,20 +30,42 @@ public:
     void addSqlLine(const QString& line) { m_lines.append(line); }
     void setSql(const QString& text) { m_lines = QStringList{text}; }
 
-    // The SQLite text the last open ran (for diagnostics and benchmarks).
-    QString translatedSql() const { return m_translated; }
+    // The SQLite text the last open ran, and the files it attached.
+    QString translatedSql() const { return m_translation.sql; }
+    const TranslatedSql& translation() const { return m_translation; }
+
+    // SQLite expressions evaluated over the whole result, in SQLite, without
+    // reading the rows here: {"TOTAL(\"Betrag\")", "COUNT(*)"}. Result
+    // columns are named as the fields are. Throws EngineError.
+    QVariantList aggregate(const QStringList& expressions) const;
+
+    int fetchedRecordCount() const override { return int(m_rows.rowCount()); }
+    bool canFetchMore() const override { return isActive() && !m_exhausted; }
+    void fetchMore(int rows) override;
+    void fetchAll();
+
+    // Makes every query that still reads `filePath` read the rest of its
+    // rows and let the file go.
+    static void releaseFile(const QString& filePath);
 
 protected:
     void doOpen() override;
     void doClose() override;
-    qsizetype storedRowCount() const override { return m_rows.rowCount(); }
+    qsizetype storedRowCount() const override;
+    bool hasStoredRow(qsizetype row) const override;
     Row readRow(qsizetype row) const override { return m_rows.row(row); }
     QVariant readValue(qsizetype row, int field) const override { return m_rows.value(row, field); }
 
 private:
+    void read(qsizetype upTo); // reads until `upTo` rows are there or the result ends
+    void finish();             // the statement is done: let the files go
+
     QStringList m_lines;
-    QString m_translated;
+    TranslatedSql m_translation;
     RowStore m_rows;
+    std::unique_ptr<Connection> m_connection;
+    Statement m_statement;
+    bool m_exhausted = true;
 };
 
 } // namespace qv

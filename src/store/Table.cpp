@@ -2,6 +2,7 @@
 
 #include "store/EngineError.h"
 #include "store/FieldValue.h"
+#include "store/Query.h"
 #include "store/TableFiles.h"
 
 #include <QDir>
@@ -344,6 +345,7 @@ namespace {
 } // namespace
 
 qsizetype Table::writeRow(Row& values, bool isNew, qsizetype row) {
+    Query::releaseFile(m_filePath);
     qint64 rowId = -1;
     try {
         if (isNew) {
@@ -415,6 +417,7 @@ qsizetype Table::writeRow(Row& values, bool isNew, qsizetype row) {
 }
 
 void Table::removeRow(qsizetype row) {
+    Query::releaseFile(m_filePath);
     const qint64 rowId = m_rowIds.value(row, -1);
     Statement st = m_connection->prepare(
         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_innerName)));
@@ -451,6 +454,8 @@ void Table::moveCurrentRecordTo(Table& target) {
         columns.append(quoteIdentifier(to.name));
         binds.append(to.type == FieldType::AutoInc ? source[i] : fieldvalue::toStored(to, natural));
     }
+    Query::releaseFile(m_filePath);
+    Query::releaseFile(target.m_filePath);
     const QString schema = QStringLiteral("movetarget");
     m_connection->attach(target.m_filePath, schema, false);
     try {
