@@ -66,7 +66,7 @@ bool keepBackup(const QString& path, const QString& backupPath, QString* error) 
         return true;
     QFile original(path);
     if (original.copy(backupPath))
-        return true;
+        return syncFile(backupPath, error);
     if (error)
         *error = QStringLiteral("Sicherungskopie von „%1“ fehlgeschlagen: %2")
                      .arg(QDir::toNativeSeparators(path), original.errorString());

@@ -4,6 +4,7 @@
 #include "backup/DurableFile.h"
 #include "backup/FileSetReplacement.h"
 #include "backup/FileSpec.h"
+#include "backup/FolderLock.h"
 #include "backup/LibZip.h"
 #include "backup/MemberName.h"
 
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace qv {
@@ -230,10 +232,14 @@ bool extractToFile(zip_t* archive, const PlannedMember& member, const QString& p
     };
     if (!libzip::readMember(archive, member.index, write, error))
         return false;
-    if (!out.flush() || ::fsync(out.handle()) != 0) {
+    if (!out.flush()) {
         *error = QStringLiteral("Schreibfehler in „%1“: %2").arg(shown(path), out.errorString());
         return false;
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Starts writing to disk now; the replacement waits for it once at the end.
+    ::sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     if (member.modified.isValid())
         out.setFileTime(member.modified, QFileDevice::FileModificationTime);
     return true;
@@ -248,6 +254,21 @@ QString unchanged() {
 // ---- TZipArchiver ----------------------------------------------------------
 
 TZipArchiver::TZipArchiver() = default;
+
+bool TZipArchiver::RecoverInterruptedExtract(const QString& folder, QString* error) {
+    if (!QFileInfo(folder).isDir())
+        return true;
+    const FolderLock lock(folder);
+    QString reason;
+    if (!FileSetReplacement::recover(QDir(folder).filePath(ExtractJournalName), &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    if (lock.isLocked())
+        FileSetReplacement::removeLeftovers(folder);
+    return true;
+}
 
 void TZipArchiver::SetArchiveName(const QString& archiveName) {
     m_archiveName = archiveName;
@@ -305,7 +326,11 @@ int TZipArchiver::runAdd() {
     }
 
     // Written and checked under a temporary name in the target folder, so
-    // the final rename replaces the old archive in one step.
+    // the final rename replaces the old archive in one step. Another save
+    // into the folder waits; what an interrupted one left is removed.
+    const FolderLock lock(folder);
+    if (lock.isLocked())
+        FileSetReplacement::removeLeftovers(folder, QFileInfo(archive).fileName());
     const QString temporary = durable::uniqueSiblingName(archive, QStringLiteral("part"));
     RemoveOnExit cleanup(temporary);
     const qint64 bytes = totalSize(sources.files);
@@ -359,7 +384,16 @@ int TZipArchiver::runExtract() {
         return 0;
     }
 
+    // One extract at a time per folder; one that a crash interrupted is
+    // undone before anything else happens there.
+    const FolderLock lock(folder);
     QString error;
+    if (!FileSetReplacement::recover(QDir(folder).filePath(ExtractJournalName), &error)) {
+        fail(error + unchanged());
+        return 0;
+    }
+    if (lock.isLocked())
+        FileSetReplacement::removeLeftovers(folder);
     const libzip::Archive zip = libzip::open(archive, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     QList<PlannedMember> plan =
         zip ? planMembers(zip.get(), patterns, &error) : QList<PlannedMember>();
@@ -384,7 +418,7 @@ int TZipArchiver::runExtract() {
         bytes += member.size;
     ByteProgress progress(m_onProgress, bytes);
     progress.start();
-    FileSetReplacement replacement;
+    FileSetReplacement replacement(QDir(folder).filePath(ExtractJournalName));
     for (const PlannedMember& member : std::as_const(plan)) {
         const QString target = targetPath(folder, member.bareName, existing);
         const bool skipped = member.superseded || (!overwrite && pathExists(target));
@@ -421,6 +455,11 @@ int TZipArchiver::runExtract() {
         replacement.add(prepared, target);
         if (m_trace)
             inform(QStringLiteral("Entpacken: %1").arg(member.bareName));
+    }
+    if (m_beforeReplace && !m_beforeReplace(replacement.targets(), &error)) {
+        fail(QStringLiteral("Das Archiv „%1“ wurde nicht geladen: %2.").arg(shown(archive), error) +
+             unchanged());
+        return 0;
     }
     if (!replacement.commit(&error)) {
         fail(QStringLiteral("Die Dateien aus „%1“ konnten nicht eingesetzt werden: %2")

@@ -33,7 +33,22 @@ public:
     using MemberValidator = std::function<bool(const QString& bareName,
                                                const QString& extractedTempPath, QString* error)>;
 
+    // Runs after every member has been extracted and checked and before the
+    // first file is replaced, with the files about to be replaced; false
+    // (with a German reason in *error) refuses the whole archive.
+    using ReplaceGuard = std::function<bool(const QStringList& targets, QString* error)>;
+
+    // The journal an extract keeps in its folder while it replaces files.
+    static inline const QString ExtractJournalName = QStringLiteral(".zip-extract-journal");
+
     TZipArchiver();
+
+    // Puts back the old files of an extract into `folder` that a crash
+    // interrupted while it replaced files, and removes the temporary files
+    // that interrupted operations left there. Extract does this itself
+    // first; a program runs it before it opens files of the folder. True when
+    // the folder is in order (error in *error otherwise).
+    static bool RecoverInterruptedExtract(const QString& folder, QString* error = nullptr);
 
     // "<folder>/<pattern>" or bare patterns ("*.db"). Add takes the files
     // that match (a bare pattern: in the current folder); Extract takes the
@@ -67,6 +82,7 @@ public:
     void SetMessageHandler(MessageHandler handler) { m_onMessage = std::move(handler); }
     void SetProgressHandler(ProgressHandler handler) { m_onProgress = std::move(handler); }
     void SetMemberValidator(MemberValidator validator) { m_validate = std::move(validator); }
+    void SetReplaceGuard(ReplaceGuard guard) { m_beforeReplace = std::move(guard); }
 
     // Both return the number of files written (0 on failure). A call made
     // while an operation runs (from a handler) does nothing and returns 0.
@@ -93,6 +109,7 @@ private:
     MessageHandler m_onMessage;
     ProgressHandler m_onProgress;
     MemberValidator m_validate;
+    ReplaceGuard m_beforeReplace;
     QString m_lastError;
     bool m_running = false;
 };

@@ -1,5 +1,6 @@
 #include "main/HeadlessCommands.h"
 
+#include "backup/HeadlessBackup.h"
 #include "store/DemoFleet.h"
 #include "store/EngineError.h"
 #include "store/Query.h"
@@ -35,7 +36,9 @@ int usage() {
              "                                   Installationsdateien an\n"
              "  qv-pendrova demo ORDNER          wie init, dazu ein Beispiel-Fuhrpark\n"
              "  qv-pendrova sql ORDNER \"ABFRAGE\" führt eine Abfrage aus und gibt die Zeilen\n"
-             "                                   durch Tabulatoren getrennt aus\n";
+             "                                   durch Tabulatoren getrennt aus\n"
+             "  qv-pendrova backup ORDNER ZIEL   sichert die Tabellen in ZIEL/daten.pd\n"
+             "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n";
     err().flush();
     return 2;
 }
@@ -127,7 +130,8 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
     static const QStringList commands = {QStringLiteral("init"), QStringLiteral("demo"),
-                                         QStringLiteral("sql"), QStringLiteral("--help"),
+                                         QStringLiteral("sql"), QStringLiteral("backup"),
+                                         QStringLiteral("restore"), QStringLiteral("--help"),
                                          QStringLiteral("-h")};
     if (!commands.contains(command))
         return std::nullopt;
@@ -142,6 +146,10 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
         result = initFolder(args, true);
     else if (command == QLatin1String("sql"))
         result = runSql(args);
+    else if (command == QLatin1String("backup") && args.size() == 2)
+        result = backup::runSaveCommand(args[0], args[1], out(), err());
+    else if (command == QLatin1String("restore") && args.size() == 2)
+        result = backup::runRestoreCommand(args[0], args[1], out(), err());
     else
         result = usage();
     out().flush();

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+class TZipArchiver;
+
+// Saving all table files of the program folder into the archive "daten.pd"
+// of a backup folder, and restoring them from there. The caller closes its
+// tables before and opens them again after; these steps only touch files.
+namespace backup {
+
+inline const QString ArchiveFileName = QStringLiteral("daten.pd");
+
+// "*.mb", "*.db", "*.px", "*.val": the memo, table, index and validity files,
+// in this order; they match without regard to letter case.
+const QStringList& filePatterns();
+
+// `backupFolder` + "/daten.pd".
+QString archivePath(const QString& backupFolder);
+
+// The archiver as saves and restores use it: compression level 5, existing
+// files replaced, no messages of its own beyond failures, every table of the
+// program checked before a restore replaces anything, and old journals kept
+// away from restored tables.
+void configureArchiver(TZipArchiver& archiver);
+
+struct Outcome {
+    bool ok = false;
+    int files = 0;   // files saved or restored
+    QString archive; // the archive's path
+    QString error;   // German, when !ok
+    // The archiver's message handler has shown `error` already; otherwise
+    // the caller shows it.
+    bool reported = false;
+};
+
+// Packs the table files of `programFolder` into `backupFolder`/daten.pd. The
+// files are settled and held still while they are read; the old archive is
+// replaced only by a complete, verified new one.
+Outcome save(TZipArchiver& archiver, const QString& programFolder, const QString& backupFolder);
+
+// Puts the table files of `backupFolder`/daten.pd into `programFolder`: all
+// of them or none, and only after every table in the archive proved sound.
+// Other files of the program folder stay as they are.
+Outcome restore(TZipArchiver& archiver, const QString& programFolder, const QString& backupFolder);
+
+// Before the program opens its tables: undoes a restore that a crash
+// interrupted in the middle, so the tables are all of one state.
+bool recoverProgramFolder(const QString& programFolder, QString* error);
+
+} // namespace backup
+} // namespace qv
