@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace qv {
+
+class DataSource;
+class FieldDataLink;
+
+// An editable combo box bound to a text field of the current record: the
+// user picks one of its items or types a text of his own (limited to the
+// field's size).
+class DBComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBComboBox(QWidget* parent = nullptr);
+
+    void setDataSource(DataSource* source);
+    void setDataField(const QString& fieldName);
+    FieldDataLink* link() const { return m_link; }
+
+private:
+    void showValue();
+
+    FieldDataLink* m_link;
+    bool m_showing = false;
+};
+
+} // namespace qv

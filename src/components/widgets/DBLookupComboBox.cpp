@@ -1,0 +1,126 @@
+#include "components/widgets/DBLookupComboBox.h"
+
+#include "components/widgets/FieldDataLink.h"
+#include "store/DataSet.h"
+#include "store/DataSource.h"
+
+#include <QKeyEvent>
+
+namespace qv {
+
+DBLookupComboBox::DBLookupComboBox(QWidget* parent)
+    : QComboBox(parent), m_link(new FieldDataLink(this)) {
+    setEditable(false);
+    connect(m_link, &FieldDataLink::recordChanged, this, &DBLookupComboBox::showValue);
+    connect(m_link, &FieldDataLink::editableChanged, this, &QWidget::setEnabled);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!m_showing && m_link->canModify())
+            m_link->writeTextShowingErrors(itemText(index));
+        showValue();
+    });
+    setEnabled(false);
+}
+
+void DBLookupComboBox::setDataSource(DataSource* source) {
+    m_link->setDataSource(source);
+}
+void DBLookupComboBox::setDataField(const QString& fieldName) {
+    m_link->setFieldName(fieldName);
+}
+
+void DBLookupComboBox::setListSource(DataSource* source) {
+    if (m_listSourceConnection)
+        disconnect(m_listSourceConnection);
+    m_listSource = source;
+    if (m_listSource)
+        m_listSourceConnection =
+            connect(m_listSource, &DataSource::dataSetChanged, this, &DBLookupComboBox::attachList);
+    attachList();
+}
+
+void DBLookupComboBox::setListField(const QString& fieldName) {
+    m_listField = fieldName;
+    m_listDirty = true;
+    showValue();
+}
+
+void DBLookupComboBox::attachList() {
+    for (const auto& c : std::as_const(m_listConnections))
+        disconnect(c);
+    m_listConnections.clear();
+    m_listDataSet = m_listSource ? m_listSource->dataSet() : nullptr;
+    if (m_listDataSet) {
+        auto dirty = [this] {
+            m_listDirty = true;
+        };
+        m_listConnections << connect(m_listDataSet, &DataSet::rowsReset, this, dirty)
+                          << connect(m_listDataSet, &DataSet::activeChanged, this, dirty)
+                          << connect(m_listDataSet, &DataSet::rowInserted, this, dirty)
+                          << connect(m_listDataSet, &DataSet::rowRemoved, this, dirty)
+                          << connect(m_listDataSet, &DataSet::rowChanged, this, dirty);
+    }
+    m_listDirty = true;
+    showValue();
+}
+
+QStringList DBLookupComboBox::listValues() {
+    QStringList values;
+    DataSet* ds = m_listDataSet;
+    if (!ds || !ds->isActive())
+        return values;
+    const int f = ds->fieldIndex(m_listField);
+    if (f < 0)
+        return values;
+    const int count = ds->recordCount();
+    values.reserve(count);
+    for (int row = 0; row < count; ++row)
+        values.append(ds->editTextAt(row, f));
+    return values;
+}
+
+void DBLookupComboBox::rebuildIfNeeded() {
+    if (!m_listDirty)
+        return;
+    m_listDirty = false;
+    m_showing = true;
+    clear();
+    addItems(listValues());
+    m_showing = false;
+    showValue();
+}
+
+QString DBLookupComboBox::shownText() const {
+    return currentIndex() >= 0 ? currentText() : placeholderText();
+}
+
+void DBLookupComboBox::showValue() {
+    if (m_listDirty) {
+        rebuildIfNeeded();
+        return;
+    }
+    const QString value = m_link->editText();
+    m_showing = true;
+    const int at = findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    setCurrentIndex(at);
+    // A value the list lacks is still shown, as a placeholder.
+    setPlaceholderText(at < 0 ? value : QString());
+    m_showing = false;
+}
+
+void DBLookupComboBox::showPopup() {
+    rebuildIfNeeded();
+    QComboBox::showPopup();
+}
+
+void DBLookupComboBox::keyPressEvent(QKeyEvent* event) {
+    rebuildIfNeeded();
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+        m_link->canModify()) {
+        m_link->writeTextShowingErrors(QString());
+        showValue();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+} // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace qv {
+
+class DataSource;
+class FieldDataLink;
+
+// A multi-line text bound to a memo (or text) field of the current record.
+class DBMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit DBMemo(QWidget* parent = nullptr);
+
+    void setDataSource(DataSource* source);
+    void setDataField(const QString& fieldName);
+    FieldDataLink* link() const { return m_link; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showValue();
+    void takeInput();
+
+    FieldDataLink* m_link;
+    bool m_showing = false;
+};
+
+} // namespace qv

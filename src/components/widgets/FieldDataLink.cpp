@@ -1,0 +1,206 @@
+#include "components/widgets/FieldDataLink.h"
+
+#include "components/widgets/DialogService.h"
+#include "store/DataSet.h"
+#include "store/DataSource.h"
+#include "store/EngineError.h"
+#include "store/FieldValue.h"
+
+#include <QWidget>
+
+namespace qv {
+
+namespace {
+QList<FieldDataLink*>& allLinks() {
+    static QList<FieldDataLink*> links;
+    return links;
+}
+} // namespace
+
+FieldDataLink::FieldDataLink(QWidget* control) : QObject(control), m_control(control) {
+    allLinks().append(this);
+}
+
+FieldDataLink::~FieldDataLink() {
+    allLinks().removeAll(this);
+    detach();
+}
+
+void FieldDataLink::setDataSource(DataSource* source) {
+    if (m_source == source)
+        return;
+    if (m_sourceConnection)
+        disconnect(m_sourceConnection);
+    m_source = source;
+    if (m_source)
+        m_sourceConnection = connect(m_source, &DataSource::dataSetChanged, this, [this] {
+            attach();
+            notifyRecordChanged();
+        });
+    attach();
+    notifyRecordChanged();
+}
+
+void FieldDataLink::setFieldName(const QString& name) {
+    m_fieldName = name;
+    notifyRecordChanged();
+}
+
+DataSet* FieldDataLink::dataSet() const {
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+const FieldDef* FieldDataLink::field() const {
+    DataSet* ds = dataSet();
+    if (!ds || !ds->isActive())
+        return nullptr;
+    const int i = ds->fieldIndex(m_fieldName);
+    return i < 0 ? nullptr : &ds->field(i);
+}
+
+bool FieldDataLink::canModify() const {
+    const FieldDef* f = field();
+    return f && f->type != FieldType::AutoInc && dataSet()->canModify();
+}
+
+QVariant FieldDataLink::storedValue() const {
+    DataSet* ds = dataSet();
+    if (!field() || ds->recNo() < 0)
+        return {};
+    return ds->storedValue(ds->fieldIndex(m_fieldName));
+}
+
+QString FieldDataLink::editText() const {
+    const FieldDef* f = field();
+    return f ? fieldvalue::editText(*f, storedValue()) : QString();
+}
+
+bool FieldDataLink::asBoolean() const {
+    return fieldvalue::asBoolean(storedValue());
+}
+
+void FieldDataLink::writeText(const QString& text) {
+    DataSet* ds = dataSet();
+    if (!ds || !field())
+        throw EngineError(QStringLiteral("Feld „%1“ nicht gefunden.").arg(m_fieldName));
+    m_writing = true;
+    try {
+        ds->edit();
+        ds->setText(ds->requireField(m_fieldName), text);
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+    m_pendingError.clear();
+}
+
+void FieldDataLink::beginEdit() {
+    DataSet* ds = dataSet();
+    if (!ds || !field())
+        throw EngineError(QStringLiteral("Feld „%1“ nicht gefunden.").arg(m_fieldName));
+    m_writing = true;
+    try {
+        ds->edit();
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+}
+
+void FieldDataLink::writeValue(const QVariant& value) {
+    DataSet* ds = dataSet();
+    if (!ds || !field())
+        throw EngineError(QStringLiteral("Feld „%1“ nicht gefunden.").arg(m_fieldName));
+    m_writing = true;
+    try {
+        ds->edit();
+        ds->setValue(m_fieldName, value);
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+    m_pendingError.clear();
+}
+
+bool FieldDataLink::writeTextShowingErrors(const QString& text) {
+    try {
+        writeText(text);
+        return true;
+    } catch (const EngineError& e) {
+        DialogService::instance().error(e.message(), m_control->window());
+    } catch (const Abort&) {
+    }
+    notifyRecordChanged();
+    return false;
+}
+
+bool FieldDataLink::writeValueShowingErrors(const QVariant& value) {
+    try {
+        writeValue(value);
+        return true;
+    } catch (const EngineError& e) {
+        DialogService::instance().error(e.message(), m_control->window());
+    } catch (const Abort&) {
+    }
+    notifyRecordChanged();
+    return false;
+}
+
+void FieldDataLink::setPendingError(const QString& message) {
+    m_pendingError = message;
+}
+
+void FieldDataLink::updateRecord(DataSet* dataSet) {
+    if (!dataSet)
+        return;
+    for (FieldDataLink* link : std::as_const(allLinks())) {
+        if (link->dataSet() == dataSet && !link->m_pendingError.isEmpty())
+            throw EngineError(link->m_pendingError);
+    }
+}
+
+void FieldDataLink::attach() {
+    detach();
+    m_dataSet = dataSet();
+    if (!m_dataSet)
+        return;
+    auto reread = [this] {
+        notifyRecordChanged();
+    };
+    m_connections << connect(m_dataSet, &DataSet::rowsReset, this, reread)
+                  << connect(m_dataSet, &DataSet::activeChanged, this, reread)
+                  << connect(m_dataSet, &DataSet::currentChanged, this, reread)
+                  << connect(m_dataSet, &DataSet::stateChanged, this,
+                             [this] {
+                                 // Saved or dropped: show the record as it stands.
+                                 if (m_dataSet && m_dataSet->state() == DataSet::State::Browse)
+                                     notifyRecordChanged();
+                             })
+                  << connect(m_dataSet, &DataSet::rowChanged, this, [this](int row) {
+                         // Another control wrote into this record: an input of
+                         // this one that is still pending stays as typed.
+                         if (m_dataSet && row == m_dataSet->recNo() && m_pendingError.isEmpty())
+                             notifyRecordChanged();
+                     });
+}
+
+void FieldDataLink::detach() {
+    for (const auto& c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_dataSet = nullptr;
+}
+
+void FieldDataLink::notifyRecordChanged() {
+    if (m_writing)
+        return;
+    // What the control showed of the old record is no longer pending.
+    m_pendingError.clear();
+    emit recordChanged();
+    emit editableChanged(canModify());
+}
+
+} // namespace qv
