@@ -1,0 +1,235 @@
+// The persons register: the display name rule, the persons window opened by
+// the driver command and by the tool bar, and leaving it.
+#include "components/widgets/DBEdit.h"
+#include "components/widgets/DBGrid.h"
+#include "main/DriverSuitability.h"
+#include "store/EngineError.h"
+
+#include "RulesWindow.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace qv;
+using namespace qv::test;
+using Button = DialogService::Button;
+using Icon = DialogService::Icon;
+
+class TstPersons : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void displayNameIsSurnameCommaBlankFirstName_data();
+    void displayNameIsSurnameCommaBlankFirstName();
+    void refusedPersonStaysInEditMode_data();
+    void refusedPersonStaysInEditMode();
+    void renamedPersonNoLongerMatchesOldDriverTexts();
+    void driverCommandClosesTheVehiclesWhileTheWindowIsOpen();
+    void toolBarOpensTheWindowWithoutModalityAndBoundGrid();
+    void closingWithAnUnsaveableChangeKeepsTheWindow();
+    void escapeClosesLikeTheCloseButton();
+
+private:
+    ScriptedDialogService* m_dialogs = nullptr;
+};
+
+void TstPersons::init() {
+    m_dialogs = &ScriptedDialogService::install();
+}
+
+void TstPersons::cleanup() {
+    QVERIFY(m_dialogs->expectAllAnswersUsed());
+    QVERIFY(expectNoTopLevelWindowsLeft());
+}
+
+void TstPersons::displayNameIsSurnameCommaBlankFirstName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("plain") << "Müller"
+                           << "Hans"
+                           << "Müller, Hans";
+    QTest::newRow("blanks kept") << " von Lee"
+                                 << "Ann "
+                                 << " von Lee, Ann ";
+    QTest::newRow("double name") << "Schmidt-Özdemir"
+                                 << "Jana Maria"
+                                 << "Schmidt-Özdemir, Jana Maria";
+    QTest::newRow("longest that fits")
+        << QString(80, 'N') << QString(38, 'V') << QString(80, 'N') + ", " + QString(38, 'V');
+}
+
+void TstPersons::displayNameIsSurnameCommaBlankFirstName() {
+    QFETCH(QString, name);
+    QFETCH(QString, firstName);
+    QFETCH(QString, display);
+    RulesWindow w;
+    // Whatever was in the field before is replaced, new record or changed.
+    appendRecord(w.persons(), {{"Name", "X"}, {"Vorname", "Y"}, {"Anzeige", "alt"}});
+    QCOMPARE(w.openAlone("Personen.db")->asString("Anzeige"), QStringLiteral("X, Y"));
+    w.persons().edit();
+    w.persons().setValue("Name", name);
+    w.persons().setValue("Vorname", firstName);
+    w.persons().post();
+    QCOMPARE(w.openAlone("Personen.db")->asString("Anzeige"), display);
+}
+
+void TstPersons::refusedPersonStaysInEditMode_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no surname") << ""
+                                << "Hans"
+                                << "Feld „Name“ muss einen Wert haben.";
+    QTest::newRow("no first name") << "Müller"
+                                   << ""
+                                   << "Feld „Vorname“ muss einen Wert haben.";
+    QTest::newRow("together too long")
+        << QString(80, 'N') << QString(39, 'V')
+        << "Name und Vorname sind zusammen zu lang: Der angezeigte Name „Name, Vorname“ darf "
+           "höchstens 120 Zeichen haben.";
+}
+
+void TstPersons::refusedPersonStaysInEditMode() {
+    QFETCH(QString, name);
+    QFETCH(QString, firstName);
+    QFETCH(QString, message);
+    RulesWindow w;
+    w.persons().append();
+    w.persons().setValue("Name", name);
+    w.persons().setValue("Vorname", firstName);
+    try {
+        w.persons().post();
+        QFAIL("the person was saved");
+    } catch (const EngineError& error) {
+        QCOMPARE(error.message(), message);
+    }
+    QVERIFY(w.persons().isEditing());
+    QCOMPARE(w.openAlone("Personen.db")->recordCount(), 0);
+}
+
+void TstPersons::renamedPersonNoLongerMatchesOldDriverTexts() {
+    RulesWindow w;
+    appendRecord(w.persons(), {{"Name", "Muster"}, {"Vorname", "Max"}});
+    m_dialogs->answerButton(Button::Ok);
+    appendRecord(w.vehicles(),
+                 {{"Kennzeichen", "B-QV 1"}, {"Fahrer", "Muster, Max"}, {"Klasse", "Klasse 3"}});
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{drivercheck::UnsuitableText});
+    m_dialogs->clear();
+
+    w.persons().first();
+    w.persons().edit();
+    w.persons().setValue("Name", "Meier");
+    w.persons().post();
+
+    m_dialogs->failIfAsked("the old driver text finds nobody");
+    w.vehicles().edit();
+    w.vehicles().setValue("Marke", "MAN");
+    w.vehicles().post();
+    m_dialogs->clear();
+    QCOMPARE(w.openAlone("Master.db")->asString("Fahrer"), QStringLiteral("Muster, Max"));
+}
+
+void TstPersons::driverCommandClosesTheVehiclesWhileTheWindowIsOpen() {
+    RulesWindow w;
+    w.form->Settings.driverCheck = false;
+    for (const char* name : {"Anders", "Berg"})
+        appendRecord(w.persons(), {{"Name", name}, {"Vorname", "Eva"}});
+    for (const char* plate : {"A-1", "B-2", "C-3"})
+        appendRecord(w.vehicles(), {{"Kennzeichen", plate}});
+    // A pending change of the current vehicle is saved first.
+    w.vehicles().edit();
+    w.vehicles().setValue("Marke", "Opel");
+
+    bool vehiclesClosed = false;
+    int gridRows = -1;
+    ModalDriver driver;
+    driver.waitFor("TPersonForm")
+        .then([&](QWidget* dialog) {
+            vehiclesClosed = !w.vehicles().isActive();
+            gridRows = child<DBGrid>(dialog, "DBGPersonen")->model()->rowCount();
+        })
+        .click("TransparentButton1");
+    w.form->FahrerMen1Click();
+
+    QVERIFY(driver.finished());
+    QVERIFY(vehiclesClosed);
+    QCOMPARE(gridRows, 2);
+    QVERIFY(w.vehicles().isActive());
+    QCOMPARE(w.vehicles().recNo(), 0);
+    QCOMPARE(w.vehicles().asString("Kennzeichen"), QStringLiteral("A-1"));
+    w.vehicles().last();
+    QCOMPARE(w.vehicles().asString("Marke"), QStringLiteral("Opel"));
+    QVERIFY(!w.form->PersonForm->isVisible());
+}
+
+void TstPersons::toolBarOpensTheWindowWithoutModalityAndBoundGrid() {
+    RulesWindow w;
+    appendRecord(w.persons(), {{"Name", "Anders"}, {"Vorname", "Eva"}});
+    w.form->TopPanelClick();
+    TPersonForm* window = w.form->PersonForm;
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QVERIFY(w.vehicles().isActive());
+    QCOMPARE(child<DBGrid>(window, "DBGPersonen")->model()->rowCount(), 1);
+
+    // A person entered through the form gets the display name.
+    child<QWidget>(window, "NBInsert")->setFocus();
+    QVERIFY(click(window, "NBInsert"));
+    auto* name = child<DBEdit>(window, "DBEName");
+    name->setFocus();
+    typeText(name, "Özdemir");
+    typeText(child<DBEdit>(window, "DBEVorname"), "Jörg");
+    QVERIFY(click(window, "TransparentButton1"));
+
+    QVERIFY(!window->isVisible());
+    auto persons = w.openAlone("Personen.db");
+    QCOMPARE(columnOf(*persons, "Anzeige"), (QStringList{"Anders, Eva", "Özdemir, Jörg"}));
+}
+
+void TstPersons::closingWithAnUnsaveableChangeKeepsTheWindow() {
+    RulesWindow w;
+    appendRecord(w.persons(), {{"Name", "Anders"}, {"Vorname", "Eva"}});
+    w.form->TopPanelClick();
+    TPersonForm* window = w.form->PersonForm;
+    auto* name = child<DBEdit>(window, "DBEName");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QVERIFY(w.persons().isEditing());
+
+    m_dialogs->answerButton(Button::Ok);
+    QVERIFY(click(window, "TransparentButton1"));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{"Feld „Name“ muss einen Wert haben."});
+    QVERIFY(window->isVisible());
+    QVERIFY(w.persons().isEditing());
+
+    QVERIFY(click(window, "NBCancel"));
+    QVERIFY(click(window, "TransparentButton1"));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(w.openAlone("Personen.db")->asString("Anzeige"), QStringLiteral("Anders, Eva"));
+}
+
+void TstPersons::escapeClosesLikeTheCloseButton() {
+    RulesWindow w;
+    appendRecord(w.persons(), {{"Name", "Anders"}, {"Vorname", "Eva"}});
+    w.form->TopPanelClick();
+    TPersonForm* window = w.form->PersonForm;
+    auto* firstName = child<DBEdit>(window, "DBEVorname");
+    firstName->setFocus();
+    firstName->selectAll();
+    typeText(firstName, "Ida");
+    // The first Escape drops the change, the next one leaves the window.
+    QTest::keyClick(firstName, Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QVERIFY(!w.persons().isEditing());
+    QTest::keyClick(firstName, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(w.openAlone("Personen.db")->asString("Anzeige"), QStringLiteral("Anders, Eva"));
+}
+
+QTEST_MAIN(TstPersons)
+#include "tst_persons.moc"

@@ -1,0 +1,233 @@
+// The rules around the vehicle records of the main window: the driver check
+// after a save, the question before a deletion, the archive command and the
+// deletion of appointments.
+#include "main/DriverSuitability.h"
+#include "main/VehicleDeletion.h"
+#include "store/EngineError.h"
+
+#include "RulesWindow.h"
+
+#include <QTest>
+
+using namespace qv;
+using namespace qv::test;
+using Button = DialogService::Button;
+using Icon = DialogService::Icon;
+
+namespace {
+
+const QVariantMap Lkw{{"Kennzeichen", "B-QV 1"}, {"Klasse", "Klasse 3"}, {"Fahrer", "Muster, Max"}};
+
+void addAppointment(Table& appointments, const char* plate, const char* kind) {
+    appendRecord(appointments, {{"Fahrzeug", plate}, {"Datum", QDate(1999, 3, 10)}, {"Art", kind}});
+}
+
+} // namespace
+
+class TstVehicleRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void driverCheckAfterSave_data();
+    void driverCheckAfterSave();
+    void deletionAsks_data();
+    void deletionAsks();
+    void deletedVehicleLeavesItsRowsForTheNextWithItsPlate();
+    void archiveMovesTheCurrentVehicleOnly();
+    void archiveAsksNothingButTheNextDeletionAsks();
+    void failedArchiveDoesNotSkipTheNextQuestion();
+    void deletingAnAppointmentIgnoresAFailedSaveAndAsksNothing();
+    void deletingOnNoAppointmentSaysSo();
+
+private:
+    ScriptedDialogService* m_dialogs = nullptr;
+};
+
+void TstVehicleRules::init() {
+    m_dialogs = &ScriptedDialogService::install();
+}
+
+void TstVehicleRules::cleanup() {
+    QVERIFY(m_dialogs->expectAllAnswersUsed());
+    QVERIFY(expectNoTopLevelWindowsLeft());
+}
+
+void TstVehicleRules::driverCheckAfterSave_data() {
+    QTest::addColumn<bool>("checkOn");
+    QTest::addColumn<QVariantMap>("vehicle");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("unsuitable") << true << Lkw << QStringList{drivercheck::UnsuitableText};
+    QTest::newRow("unsuitable, check off") << false << Lkw << QStringList{};
+    QVariantMap noDriver = Lkw;
+    noDriver.remove("Fahrer");
+    QTest::newRow("no driver") << true << noDriver << QStringList{drivercheck::NoDriverText};
+    QTest::newRow("no driver, check off") << false << noDriver << QStringList{};
+    QVariantMap suitable = Lkw;
+    suitable["Klasse"] = "Klasse 2";
+    QTest::newRow("suitable") << true << suitable << QStringList{};
+}
+
+void TstVehicleRules::driverCheckAfterSave() {
+    QFETCH(bool, checkOn);
+    QFETCH(QVariantMap, vehicle);
+    QFETCH(QStringList, warnings);
+
+    RulesWindow w;
+    w.form->Settings.driverCheck = checkOn;
+    appendRecord(w.persons(), {{"Name", "Muster"}, {"Vorname", "Max"}, {"Klasse 2", true}});
+    for (qsizetype i = 0; i < warnings.size(); ++i)
+        m_dialogs->answerButton(Button::Ok);
+
+    appendRecord(w.vehicles(), vehicle);
+
+    QCOMPARE(m_dialogs->messageTexts(), warnings);
+    for (const auto& prompt : m_dialogs->prompts()) {
+        QCOMPARE(prompt.icon, Icon::Warning);
+        QCOMPARE(prompt.buttons, DialogService::Buttons::Ok);
+    }
+    // The check only warns: the vehicle is saved.
+    QCOMPARE(w.openAlone("Master.db")->recordCount(), 1);
+}
+
+void TstVehicleRules::deletionAsks_data() {
+    QTest::addColumn<Button>("answer");
+    QTest::addColumn<QStringList>("platesLeft");
+    QTest::newRow("OK") << Button::Ok << QStringList{"B-2"};
+    QTest::newRow("Cancel") << Button::Cancel << QStringList{"A-1", "B-2"};
+}
+
+void TstVehicleRules::deletionAsks() {
+    QFETCH(Button, answer);
+    QFETCH(QStringList, platesLeft);
+
+    RulesWindow w;
+    w.form->Settings.driverCheck = false;
+    appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
+    appendRecord(w.vehicles(), {{"Kennzeichen", "B-2"}});
+    w.vehicles().first();
+    m_dialogs->answerButton(answer);
+
+    try {
+        w.vehicles().deleteRecord();
+        QCOMPARE(answer, Button::Ok);
+    } catch (const Abort&) {
+        QCOMPARE(answer, Button::Cancel); // the silent cancel: no message follows
+    }
+
+    QCOMPARE(m_dialogs->prompts().size(), 1);
+    const auto& question = m_dialogs->prompts().first();
+    QCOMPARE(question.text, QStringLiteral("Beim Löschen eines Datensatzes kann zu Problemen bei \r"
+                                           "Abfragen und Auswertungen kommen.\r"
+                                           "Soll die Löschung wirklich vorgenommen werden ?"));
+    QCOMPARE(question.icon, Icon::Warning);
+    QCOMPARE(question.buttons, DialogService::Buttons::OkCancel);
+    QCOMPARE(columnOf(*w.openAlone("Master.db"), "Kennzeichen"), platesLeft);
+}
+
+void TstVehicleRules::deletedVehicleLeavesItsRowsForTheNextWithItsPlate() {
+    RulesWindow w;
+    w.form->Settings.driverCheck = false;
+    appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
+    addAppointment(w.appointments(), "A-1", "TÜV");
+    m_dialogs->answerButton(Button::Ok);
+    w.vehicles().deleteRecord();
+    QCOMPARE(w.appointments().recordCount(), 0);
+
+    appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}, {"Marke", "Opel"}});
+    QCOMPARE(columnOf(w.appointments(), "Art"), QStringList{"TÜV"});
+}
+
+void TstVehicleRules::archiveMovesTheCurrentVehicleOnly() {
+    RulesWindow w;
+    w.form->Settings.driverCheck = false;
+    for (const char* plate : {"A-1", "B-2", "C-3"})
+        appendRecord(w.vehicles(), {{"Kennzeichen", plate}, {"Marke", "Opel"}});
+    addAppointment(w.appointments(), "B-2", "TÜV");
+    m_dialogs->failIfAsked("archiving asks nothing");
+
+    w.vehicles().moveTo(1);
+    w.form->TBLoeschenClick();
+    w.vehicles().first();
+    w.form->TBLoeschenClick();
+    m_dialogs->clear();
+
+    QCOMPARE(columnOf(*w.openAlone("Master.db"), "Kennzeichen"), QStringList{"C-3"});
+    auto archive = w.openAlone("Archiv.db");
+    QCOMPARE(columnOf(*archive, "Kennzeichen"), (QStringList{"B-2", "A-1"}));
+    archive->first();
+    QCOMPARE(archive->asString("Marke"), QStringLiteral("Opel"));
+    // The appointments stay behind.
+    QCOMPARE(w.openAlone("Termine.DB")->recordCount(), 1);
+}
+
+void TstVehicleRules::archiveAsksNothingButTheNextDeletionAsks() {
+    RulesWindow w;
+    w.form->Settings.driverCheck = false;
+    for (const char* plate : {"A-1", "B-2"})
+        appendRecord(w.vehicles(), {{"Kennzeichen", plate}});
+    w.vehicles().first();
+    m_dialogs->failIfAsked("archiving asks nothing");
+    w.form->TBLoeschenClick();
+    m_dialogs->clear();
+
+    m_dialogs->answerButton(Button::Cancel);
+    QVERIFY_THROWS_EXCEPTION(Abort, w.vehicles().deleteRecord());
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{VehicleDeleteQuestion});
+    QCOMPARE(w.vehicles().recordCount(), 1);
+}
+
+void TstVehicleRules::failedArchiveDoesNotSkipTheNextQuestion() {
+    RulesWindow w;
+    w.form->Settings.driverCheck = false;
+    // Nothing to archive: the command fails without a word.
+    m_dialogs->failIfAsked("a failed archive says nothing");
+    w.form->TBLoeschenClick();
+    m_dialogs->clear();
+    QVERIFY(!w.form->SkipDeleteConfirmation);
+
+    appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
+    m_dialogs->answerButton(Button::Cancel);
+    QVERIFY_THROWS_EXCEPTION(Abort, w.vehicles().deleteRecord());
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{VehicleDeleteQuestion});
+}
+
+void TstVehicleRules::deletingAnAppointmentIgnoresAFailedSaveAndAsksNothing() {
+    RulesWindow w;
+    w.form->Settings.driverCheck = false;
+    appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
+    addAppointment(w.appointments(), "A-1", "TÜV");
+    addAppointment(w.appointments(), "A-1", "AU");
+    // A pending change that cannot be saved: the date is required.
+    w.appointments().last();
+    w.appointments().edit();
+    w.appointments().setValue("Datum", QVariant());
+    m_dialogs->failIfAsked("an appointment goes without a question or message");
+
+    w.form->Lschen1Click();
+    m_dialogs->clear();
+
+    QVERIFY(!w.appointments().isEditing());
+    QCOMPARE(columnOf(*w.openAlone("Termine.DB"), "Art"), QStringList{"TÜV"});
+}
+
+void TstVehicleRules::deletingOnNoAppointmentSaysSo() {
+    RulesWindow w;
+    appendRecord(w.persons(), {{"Name", "Muster"}, {"Vorname", "Max"}});
+    w.form->Settings.driverCheck = false;
+    appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
+    m_dialogs->answerButton(Button::Ok);
+
+    w.form->Lschen1Click();
+
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{"Diese Operation ist bei einer leeren Tabelle nicht möglich."});
+    QCOMPARE(m_dialogs->prompts().first().icon, Icon::Error);
+    QCOMPARE(w.openAlone("Master.db")->recordCount(), 1);
+}
+
+QTEST_MAIN(TstVehicleRules)
+#include "tst_vehiclerules.moc"
