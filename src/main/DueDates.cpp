@@ -1,19 +1,16 @@
 #include "main/DueDates.h"
 
 #include "store/DataSet.h"
+#include "store/LocalSql.h"
 #include "store/Table.h"
 
 namespace qv {
 
 namespace duedates {
 
-namespace {
-
 QString dateText(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
-
-} // namespace
 
 QString appointmentLine(const QString& plate, const QDate& date, const QString& kind) {
     return plate + QStringLiteral("  muß am ") + dateText(date) + QStringLiteral(" zum/zur ") +
@@ -114,6 +111,15 @@ QStringList DueDateReport::warnings() const {
     if (dueInFiveDays)
         texts.append(duedates::FiveDaysWarning);
     return texts;
+}
+
+QString dueAppointmentsSql(const QDate& today) {
+    const QDate firstDay(today.year(), today.month(), 1);
+    const QDate lastDay = firstDay.addMonths(2).addDays(-1);
+    return QStringLiteral("SELECT Fahrzeug, Datum, Art FROM Termine WHERE Datum >= %1 AND "
+                          "Datum <= %2 ORDER BY Fahrzeug, Nummer")
+        .arg(quoteSqlValue(duedates::dateText(firstDay)),
+             quoteSqlValue(duedates::dateText(lastDay)));
 }
 
 void scanAppointments(DataSet& appointments, const QDate& today, const ReminderOptions& options,

@@ -27,6 +27,7 @@ inline const QString InsuranceBookingKind = QStringLiteral("Versicherung");
 // book hundreds of rows); the row is listed instead.
 inline constexpr int MaxCatchUpYears = 10;
 
+QString dateText(const QDate& date); // DD.MM.YYYY
 QString appointmentLine(const QString& plate, const QDate& date, const QString& kind);
 QString taxLine(const QString& plate, const QDate& date);
 QString insuranceLine(const QString& plate, const QDate& date);
@@ -81,9 +82,14 @@ struct DueDateReport {
     QStringList warnings() const;
 };
 
+// The query text (local dialect) of the appointments of today's month and the
+// next, of every vehicle, in the order of their plates: all that the reminder
+// pass lists, read without walking a long appointments table.
+QString dueAppointmentsSql(const QDate& today);
+
 // Lists the appointments of this and next month and raises the two flags.
-// Walks `appointments` from its first row as it stands: the caller lifts its
-// link to the vehicle so that it shows every appointment.
+// Walks `appointments` from its first row: the result of
+// dueAppointmentsSql(), or any data set with every appointment.
 void scanAppointments(DataSet& appointments, const QDate& today, const ReminderOptions& options,
                       DueDateReport& report);
 

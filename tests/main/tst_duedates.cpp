@@ -4,6 +4,7 @@
 #include "main/DueDates.h"
 #include "store/Connection.h"
 #include "store/EngineError.h"
+#include "store/Query.h"
 #include "store/Table.h"
 #include "store/TableFiles.h"
 
@@ -39,6 +40,17 @@ struct Tables {
     }
     void add(const char* name, const QVariantMap& values) const {
         appendRecord(*open(name), values);
+    }
+
+    // The appointments part of a start-up pass, read as the main window reads them.
+    DueDateReport scanDue(const QDate& today, const ReminderOptions& options = {}) const {
+        Query due;
+        due.setFolder(path());
+        due.setSql(dueAppointmentsSql(today));
+        due.open();
+        DueDateReport report;
+        scanAppointments(due, today, options, report);
+        return report;
     }
 
     // One start-up pass over the tax table: scan, then book what is due.
@@ -153,9 +165,7 @@ void TstDueDates::appointments() {
 
     Tables t;
     t.add("Termine.DB", {{"Fahrzeug", "B-QV 1"}, {"Datum", date}, {"Art", "TÜV"}});
-    auto appointments = t.open("Termine.DB");
-    DueDateReport report;
-    scanAppointments(*appointments, today, ReminderOptions{time1, time2}, report);
+    const DueDateReport report = t.scanDue(today, ReminderOptions{time1, time2});
 
     const QStringList line{duedates::appointmentLine("B-QV 1", date, "TÜV")};
     QCOMPARE(report.thisMonth, box == 1 ? line : QStringList());
@@ -167,16 +177,18 @@ void TstDueDates::appointments() {
 void TstDueDates::severalAppointmentsTodayWarnOnce() {
     Tables t;
     const QDate today = d("10.03.1999");
-    for (const char* plate : {"C-3", "A-1", "B-2"})
+    const QDate inFive = today.addDays(5);
+    t.add("Termine.DB", {{"Fahrzeug", "A-1"}, {"Datum", inFive}, {"Art", "TÜV"}});
+    for (const char* plate : {"Ö-1", "C-3", "A-1", "B-2"})
         t.add("Termine.DB", {{"Fahrzeug", plate}, {"Datum", today}, {"Art", "Wäsche"}});
-    t.add("Termine.DB", {{"Fahrzeug", "A-1"}, {"Datum", today.addDays(5)}, {"Art", "TÜV"}});
-    auto appointments = t.open("Termine.DB");
-    appointments->setIndexFieldNames({"Fahrzeug"});
-    DueDateReport report;
-    scanAppointments(*appointments, today, {}, report);
+    const DueDateReport report = t.scanDue(today);
 
-    QCOMPARE(report.thisMonth.size(), 4);
-    QVERIFY(report.thisMonth.first().startsWith("A-1  muß am")); // in plate order
+    // In the order of the plates (German rules), then as entered.
+    QCOMPARE(report.thisMonth, (QStringList{duedates::appointmentLine("A-1", inFive, "TÜV"),
+                                            duedates::appointmentLine("A-1", today, "Wäsche"),
+                                            duedates::appointmentLine("B-2", today, "Wäsche"),
+                                            duedates::appointmentLine("C-3", today, "Wäsche"),
+                                            duedates::appointmentLine("Ö-1", today, "Wäsche")}));
     QCOMPARE(report.warnings(), (QStringList{duedates::TodayWarning, duedates::FiveDaysWarning}));
 }
 
@@ -188,9 +200,7 @@ void TstDueDates::unreadableAppointmentDateIsSkipped() {
         Connection raw(tablefiles::locate(t.path(), "Termine.DB"));
         raw.exec("UPDATE Termine SET Datum = 'irgendwann' WHERE Fahrzeug = 'A-1'");
     }
-    auto appointments = t.open("Termine.DB");
-    DueDateReport report;
-    scanAppointments(*appointments, d("10.03.1999"), {}, report);
+    const DueDateReport report = t.scanDue(d("10.03.1999"));
     QCOMPARE(report.thisMonth,
              QStringList{duedates::appointmentLine("B-2", d("11.03.1999"), "AU")});
     QVERIFY(!report.dueToday);

@@ -12,6 +12,7 @@
 #include "main/VehicleDeletion.h"
 #include "main/widgets/TPersonForm.h"
 #include "store/EngineError.h"
+#include "store/Query.h"
 #include "store/Table.h"
 
 #include <QTextCursor>
@@ -161,12 +162,14 @@ void TStammForm::CheckDueDates() {
     const QDate today = Clock::today();
     try {
         if (isOpen(TTermine)) {
+            Query due;
+            due.setFolder(TTermine->folder());
+            due.setSql(dueAppointmentsSql(today));
+            due.open();
             DueDateReport appointments;
-            {
-                LiftedLink all(*TTermine);
-                scanAppointments(*TTermine, today, ReminderOptions{Settings.time1, Settings.time2},
-                                 appointments);
-            }
+            scanAppointments(due, today, ReminderOptions{Settings.time1, Settings.time2},
+                             appointments);
+            due.close();
             appendLines(RichEdit1, appointments.thisMonth);
             appendLines(RichEdit2, appointments.nextMonth);
             for (const QString& warning : appointments.warnings())
