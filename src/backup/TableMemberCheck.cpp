@@ -39,10 +39,14 @@ bool sameFields(const FieldList& found, const FieldList& expected) {
 // costs several times as long on a large table; the archive's checksums
 // already vouch for the transport.)
 QString structureProblem(Connection& connection) {
-    Statement check = connection.prepare(QStringLiteral("PRAGMA quick_check"));
     QStringList problems;
-    while (check.step() && problems.size() < 3)
-        problems.append(check.value(0).toString());
+    try {
+        Statement check = connection.prepare(QStringLiteral("PRAGMA quick_check"));
+        while (check.step() && problems.size() < 3)
+            problems.append(check.value(0).toString());
+    } catch (const EngineError& e) {
+        problems.append(e.message());
+    }
     if (problems == QStringList{QStringLiteral("ok")})
         return {};
     return problems.join(QStringLiteral("; "));
@@ -60,12 +64,12 @@ bool checkTableMember(const QString& bareName, const QString& path, QString* err
     const TableDef& def = *schema::find(bareName);
     try {
         Connection connection(path, Connection::Mode::ReadOnly);
+        const tablefiles::Layout layout = tablefiles::readLayout(connection);
         const QString problem = structureProblem(connection);
         if (!problem.isEmpty()) {
             *error = QStringLiteral("die Tabelle ist beschädigt (%1)").arg(problem);
             return false;
         }
-        const tablefiles::Layout layout = tablefiles::readLayout(connection);
         if (!fieldsAreFree(def) && !sameFields(layout.fields, def.fields)) {
             *error = QStringLiteral("die Tabelle hat nicht die Felder von „%1“ (gefunden: %2)")
                          .arg(def.fileName, fieldList(layout.fields));
