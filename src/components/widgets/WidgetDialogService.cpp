@@ -1,6 +1,8 @@
 #include "components/widgets/WidgetDialogService.h"
 
 #include "components/TQVComponent.h"
+#include "components/widgets/GradientCaption.h"
+#include "components/widgets/TQVPathDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -115,14 +117,16 @@ std::optional<QString> WidgetDialogService::saveFile(const FileRequest& request)
 }
 
 std::optional<QString> WidgetDialogService::chooseFolder(const FolderRequest& request) {
+    TQVPathDialog dialog(parentOr(request.parent));
     const bool german = !request.chooser || request.chooser->usesGermanTexts();
-    const QString caption =
-        german ? QStringLiteral("Verzeichnis auswählen") : QStringLiteral("Choose folder");
-    const QString folder =
-        QFileDialog::getExistingDirectory(parentOr(request.parent), caption, request.startFolder);
-    if (folder.isEmpty())
+    dialog.applyTexts(german ? PathDialogTexts::german() : PathDialogTexts::english());
+    if (request.chooser)
+        dialog.Caption->setColorsFrom(*request.chooser);
+    // A start folder that no longer exists leaves the dialog where it starts.
+    dialog.openFolder(request.startFolder);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return folder;
+    return dialog.currentFolder();
 }
 
 } // namespace qv

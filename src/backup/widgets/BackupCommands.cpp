@@ -1,0 +1,147 @@
+#include "backup/widgets/BackupCommands.h"
+
+#include "backup/Backup.h"
+#include "backup/TZipArchiver.h"
+#include "components/widgets/DialogService.h"
+#include "components/widgets/TQVPath.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace qv {
+
+namespace {
+
+constexpr int ConfirmationMs = 10000;
+
+// The progress bar in the status bar and the wait cursor, for the time an
+// operation runs. The window stays painted; the user's input waits.
+class ProgressShown {
+public:
+    ProgressShown(QMainWindow& window, TZipArchiver& archiver)
+        : m_archiver(archiver), m_bar(new QProgressBar(&window)) {
+        m_bar->setObjectName(QStringLiteral("BackupProgress"));
+        m_bar->setRange(0, 1000);
+        m_bar->setValue(0);
+        m_bar->setMaximumWidth(240);
+        QStatusBar* status = window.statusBar();
+        status->clearMessage();
+        status->addPermanentWidget(m_bar);
+        status->show(); // it also carries the confirmation afterwards
+        m_bar->show();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_archiver.SetProgressHandler([this](qint64 done, qint64 total) {
+            m_bar->setValue(total > 0 ? int(done * 1000 / total) : 0);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~ProgressShown() {
+        m_archiver.SetProgressHandler({});
+        QApplication::restoreOverrideCursor();
+        delete m_bar;
+    }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+private:
+    TZipArchiver& m_archiver;
+    QProgressBar* m_bar;
+};
+
+} // namespace
+
+BackupCommands::BackupCommands(QMainWindow& window, TZipArchiver& archiver, TQVPath& chooser,
+                               Tables tables, QString programFolder)
+    : m_window(window), m_archiver(archiver), m_chooser(chooser), m_tables(std::move(tables)),
+      m_programFolder(std::move(programFolder)) {
+}
+
+QString BackupCommands::savedText(int files, const QString& archive) {
+    return QStringLiteral("Gesichert: %1 Dateien in „%2“.")
+        .arg(files)
+        .arg(QDir::toNativeSeparators(archive));
+}
+
+QString BackupCommands::restoredText(int files, const QString& archive) {
+    return QStringLiteral("Geladen: %1 Dateien aus „%2“.")
+        .arg(files)
+        .arg(QDir::toNativeSeparators(archive));
+}
+
+void BackupCommands::withTablesClosed(const std::function<void()>& body) {
+    m_tables.close();
+    try {
+        body();
+    } catch (...) {
+        m_tables.open();
+        throw;
+    }
+    m_tables.open();
+}
+
+void BackupCommands::run(Operation operation, const QString& folder) {
+    backup::Outcome outcome;
+    {
+        const ProgressShown progress(m_window, m_archiver);
+        outcome = operation == Operation::Save
+                      ? backup::save(m_archiver, m_programFolder, folder)
+                      : backup::restore(m_archiver, m_programFolder, folder);
+    }
+    if (!outcome.ok) {
+        if (!outcome.reported)
+            DialogService::instance().error(outcome.error, &m_window);
+        return;
+    }
+    m_window.statusBar()->showMessage(operation == Operation::Save
+                                          ? savedText(outcome.files, outcome.archive)
+                                          : restoredText(outcome.files, outcome.archive),
+                                      ConfirmationMs);
+}
+
+void BackupCommands::noNetworkFolder() {
+    DialogService::instance().message(DialogService::Icon::Confirmation, QStringLiteral("Fehler !"),
+                                      DialogService::Buttons::Ok, &m_window);
+}
+
+void BackupCommands::save(const QString& dataPath) {
+    withTablesClosed([&] { run(Operation::Save, dataPath); });
+}
+
+void BackupCommands::saveAs(QString& dataPath) {
+    withTablesClosed([&] {
+        if (!m_chooser.Execute())
+            return;
+        dataPath = m_chooser.path();
+        run(Operation::Save, dataPath);
+    });
+}
+
+void BackupCommands::saveToNetwork(const QString& netPath) {
+    withTablesClosed([&] {
+        if (netPath.isEmpty())
+            noNetworkFolder();
+        else
+            run(Operation::Save, netPath);
+    });
+}
+
+void BackupCommands::restore(const QString& dataPath) {
+    withTablesClosed([&] { run(Operation::Restore, dataPath); });
+}
+
+void BackupCommands::restoreFromNetwork(const QString& netPath) {
+    withTablesClosed([&] {
+        // Without a network folder there is nothing to read ("/daten.pd" is
+        // no backup of ours).
+        if (netPath.isEmpty())
+            noNetworkFolder();
+        else
+            run(Operation::Restore, netPath);
+    });
+}
+
+} // namespace qv
