@@ -1,15 +1,18 @@
 #include "main/HeadlessCommands.h"
+#include "main/widgets/StartUp.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QTextStream>
 
 int main(int argc, char* argv[]) {
     if (auto exitCode = qv::runHeadlessCommand(argc, argv))
         return *exitCode;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("QV-Pendrova"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("QV-Pendrova"));
-    window.show();
-    return app.exec();
+    auto options = qv::parseStartUpArguments(app.arguments(), QApplication::applicationDirPath());
+    if (!options) {
+        QTextStream(stderr) << "Aufruf: qv-pendrova [--folder ORDNER]\n"
+                               "        qv-pendrova --help   (die Befehle ohne Fenster)\n";
+        return 2;
+    }
+    return qv::runProgram(*options);
 }

@@ -11,14 +11,8 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), m_link(new FieldDat
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     connect(m_link, &FieldDataLink::recordChanged, this, &DBComboBox::showValue);
-    connect(m_link, &FieldDataLink::editableChanged, this, [this](bool editable) {
-        lineEdit()->setReadOnly(!editable);
-        setEnabled(editable);
-    });
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_link->canModify())
-            m_link->writeTextShowingErrors(text);
-    });
+    connect(m_link, &FieldDataLink::editableChanged, this, &QWidget::setEnabled);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &DBComboBox::takeTypedText);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (!m_showing && m_link->canModify())
             m_link->writeTextShowingErrors(itemText(index));
@@ -33,14 +27,34 @@ void DBComboBox::setDataField(const QString& fieldName) {
     m_link->setFieldName(fieldName);
 }
 
+void DBComboBox::setFreeText(bool free) {
+    setEditable(free);
+    if (free)
+        connect(lineEdit(), &QLineEdit::textEdited, this, &DBComboBox::takeTypedText,
+                Qt::UniqueConnection);
+    showValue();
+}
+
+void DBComboBox::takeTypedText(const QString& text) {
+    if (m_link->canModify())
+        m_link->writeTextShowingErrors(text);
+}
+
 void DBComboBox::showValue() {
-    const FieldDef* f = m_link->field();
-    lineEdit()->setMaxLength(f && f->type == FieldType::Text && f->size > 0 ? f->size : 32767);
     const QString shown = m_link->editText();
-    if (currentText() == shown)
-        return;
     m_showing = true;
-    setEditText(shown);
+    if (isEditable()) {
+        const FieldDef* f = m_link->field();
+        lineEdit()->setMaxLength(f && f->type == FieldType::Text && f->size > 0 ? f->size : 32767);
+        if (currentText() != shown)
+            setEditText(shown);
+    } else {
+        // A drop-down list: a stored value that is none of its items shows
+        // as a placeholder.
+        const int at = findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        setCurrentIndex(at);
+        setPlaceholderText(at < 0 ? shown : QString());
+    }
     m_showing = false;
 }
 

@@ -7,9 +7,9 @@ namespace qv {
 class DataSource;
 class FieldDataLink;
 
-// An editable combo box bound to a text field of the current record: the
-// user picks one of its items or types a text of his own (limited to the
-// field's size).
+// A combo box bound to a text field of the current record: the user picks
+// one of its items or types a text of his own (limited to the field's
+// size); without free text it is a plain drop-down list.
 class DBComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -18,9 +18,12 @@ public:
     void setDataSource(DataSource* source);
     void setDataField(const QString& fieldName);
     FieldDataLink* link() const { return m_link; }
+    // Free text on (the default) or off.
+    void setFreeText(bool free);
 
 private:
     void showValue();
+    void takeTypedText(const QString& text);
 
     FieldDataLink* m_link;
     bool m_showing = false;

@@ -53,8 +53,14 @@ void DBLookupComboBox::attachList() {
         auto dirty = [this] {
             m_listDirty = true;
         };
-        m_listConnections << connect(m_listDataSet, &DataSet::rowsReset, this, dirty)
-                          << connect(m_listDataSet, &DataSet::activeChanged, this, dirty)
+        // A list opened, closed or read anew is shown at once; single rows
+        // that change are taken in when the list is next looked at.
+        auto reread = [this] {
+            m_listDirty = true;
+            showValue();
+        };
+        m_listConnections << connect(m_listDataSet, &DataSet::rowsReset, this, reread)
+                          << connect(m_listDataSet, &DataSet::activeChanged, this, reread)
                           << connect(m_listDataSet, &DataSet::rowInserted, this, dirty)
                           << connect(m_listDataSet, &DataSet::rowRemoved, this, dirty)
                           << connect(m_listDataSet, &DataSet::rowChanged, this, dirty);

@@ -1,51 +1,377 @@
-// Placeholder handlers until this subsystem lands in the main window.
+// The main window's start-up, settings and shut-down: its table objects and
+// their links, FormCreate/FormShow/FormClose, the component set-up, the tab
+// switch and help.
 #include "main/widgets/TStammForm.h"
 
-#include <QWidget>
+#include "components/widgets/DBGrid.h"
+#include "components/widgets/DialogService.h"
+#include "main/SettingsStore.h"
+#include "main/widgets/HelpWindow.h"
+#include "main/widgets/StartScreen.h"
+#include "main/widgets/TSetupForm.h"
+#include "store/DataSource.h"
+#include "store/EngineError.h"
+#include "store/Query.h"
+#include "store/Table.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
 
 namespace qv {
 
-void TStammForm::FormCreate() {
-}
-void TStammForm::FormShow() {
-}
-bool TStammForm::FormClose() {
-    return true;
-}
-void TStammForm::SetupComponents() {
-}
-void TStammForm::ApplySettings() {
-}
-void TStammForm::OpenDataTables() {
-}
-void TStammForm::CloseDataTables() {
-}
-void TStammForm::PageControl1Change(int) {
-}
-void TStammForm::Beenden1Click() {
-}
-void TStammForm::TBHelpClick() {
-}
-void TStammForm::Einstellungen1Click() {
-}
+namespace {
+
+const QString StartScreenVersion = QStringLiteral("1.00.0127");
+const QString StartScreenDate = QStringLiteral("23.08.1999");
+constexpr int StartScreenMs = 1500;
+
+// Every field the window binds to: a result table without them (a query that
+// did not select the vehicle fields) is refused when the vehicle list opens it.
+const QStringList VehicleFields{
+    QStringLiteral("Index"),       QStringLiteral("Kennzeichen"),   QStringLiteral("Marke"),
+    QStringLiteral("Modell"),      QStringLiteral("Kennzeichnung"), QStringLiteral("Status"),
+    QStringLiteral("Fahrgestell"), QStringLiteral("Fahrer"),        QStringLiteral("Zustand"),
+    QStringLiteral("Bereifung"),   QStringLiteral("Klasse"),        QStringLiteral("Weitere1"),
+    QStringLiteral("Weitere2"),    QStringLiteral("Sonstiges1"),    QStringLiteral("Sonstiges2"),
+    QStringLiteral("Personen"),    QStringLiteral("Schwertrans"),   QStringLiteral("Hubraum"),
+    QStringLiteral("Treibstoff"),  QStringLiteral("Leistung"),      QStringLiteral("Erstzulassung"),
+    QStringLiteral("Besitz"),      QStringLiteral("Bemerkungen")};
+
+// Swallows the tool tips of the window's widgets while the setting "Hints" is off.
+class HintFilter : public QObject {
+public:
+    HintFilter(TStammForm* form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip || m_form->Settings.hints)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && widget->window() == m_form;
+    }
+
+private:
+    TStammForm* m_form;
+};
+
+} // namespace
 
 TStammForm::TStammForm(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
-    ProgramFolder = programFolder;
+    setObjectName(QStringLiteral("StammForm"));
     setWindowTitle(QStringLiteral("QV-Pendrova"));
+    ProgramFolder = programFolder;
+    createDataObjects();
+    buildWindow();
+    qApp->installEventFilter(new HintFilter(this));
+    FormCreate();
 }
 
-TStammForm::~TStammForm() = default;
+TStammForm::~TStammForm() {
+    if (m_helpWindow)
+        delete m_helpWindow.data();
+}
+
+void TStammForm::createDataObjects() {
+    auto table = [this](const char* name, const QStringList& index = {}) {
+        auto* t = new Table(this);
+        t->setObjectName(QLatin1String(name));
+        t->setIndexFieldNames(index);
+        return t;
+    };
+    auto query = [this](const char* name) {
+        auto* q = new Query(this);
+        q->setObjectName(QLatin1String(name));
+        return q;
+    };
+    MasterTable = table("MasterTable");
+    MasterTable->setTableName(QStringLiteral("Master.db"));
+    MasterTable->setRequiredFieldNames(VehicleFields);
+    TTermine = table("TTermine", {QStringLiteral("Fahrzeug")});
+    TTermine->setTableName(QStringLiteral("Termine.DB"));
+    TPersonen = table("TPersonen");
+    TPersonen->setTableName(QStringLiteral("Personen.db"));
+    TKasse = table("TKasse", {QStringLiteral("Nummer"), QStringLiteral("Fahrzeug")});
+    TKasse->setTableName(QStringLiteral("Kasse.db"));
+    TSteuer = table("TSteuer", {QStringLiteral("Kennzeichen")});
+    TSteuer->setTableName(QStringLiteral("Steuer.db"));
+    TFahrtenbuch = table("TFahrtenbuch", {QStringLiteral("Fahrzeug")});
+    TFahrtenbuch->setTableName(QStringLiteral("Fahrtenbuch.db"));
+    TErgebnis = table("TErgebnis");
+    TErgebnis->setTableName(QStringLiteral("Ergebnis.db"));
+    TTanken = table("TTanken", {QStringLiteral("Kennzeichen")});
+    TTanken->setTableName(QStringLiteral("Tanken.db"));
+    TReparaturen = table("TReparaturen", {QStringLiteral("Kennzeichen")});
+    TReparaturen->setTableName(QStringLiteral("Reparatur.db"));
+    QKasse = query("QKasse");
+    QTanken = query("QTanken");
+    QReparatur = query("QReparatur");
+    Suche = query("Suche");
+    TArchiv = table("TArchiv");
+    TArchiv->setTableName(QStringLiteral("Archiv.db"));
+    TSysop = table("TSysop");
+    TSysop->setTableName(QStringLiteral("xy.db"));
+    VorlagenDaten = table("VorlagenDaten");
+    VorlagenDaten->setTableName(QStringLiteral("Vorlagen.DB"));
+
+    const QStringList plate{QStringLiteral("Kennzeichen")};
+    TTermine->setMasterLink(MasterTable, plate);
+    TSteuer->setMasterLink(MasterTable, plate);
+    TFahrtenbuch->setMasterLink(MasterTable, plate);
+    TTanken->setMasterLink(MasterTable, plate);
+    TReparaturen->setMasterLink(MasterTable, plate);
+    TKasse->setMasterLink(MasterTable, {QStringLiteral("Index"), QStringLiteral("Kennzeichen")});
+
+    MasterTable->afterPost = [this](DataSet&) {
+        MasterTableAfterPost();
+    };
+    MasterTable->beforeDelete = [this](DataSet&) {
+        MasterTableBeforeDelete();
+    };
+    MasterTable->afterDelete = [this](DataSet&) {
+        MasterTableAfterDelete();
+    };
+    TPersonen->beforePost = [this](DataSet&) {
+        TPersonenBeforePost();
+    };
+
+    auto source = [this](const char* name, DataSet* dataSet) {
+        auto* s = new DataSource(dataSet, this);
+        s->setObjectName(QLatin1String(name));
+        return s;
+    };
+    DSMaster = source("DSMaster", MasterTable);
+    DSTermine = source("DSTermine", TTermine);
+    DSSteuer = source("DSSteuer", TSteuer);
+    DSKasse = source("DSKasse", TKasse);
+    DSFahrtenbuch = source("DSFahrtenbuch", TFahrtenbuch);
+    DSTanken = source("DSTanken", TTanken);
+    DSReparaturen = source("DSReparaturen", TReparaturen);
+    DSPersonen = source("DSPersonen", TPersonen);
+    DSVorlagen = source("DSVorlagen", VorlagenDaten);
+}
 
 void TStammForm::runGuarded(const std::function<void()>& handler) {
-    handler();
+    try {
+        handler();
+    } catch (const EngineError& e) {
+        DialogService::instance().error(e.message(), this);
+    } catch (const Abort&) {
+    } catch (const std::exception& e) {
+        DialogService::instance().error(QString::fromLocal8Bit(e.what()), this);
+    }
 }
+
+// Start-up -------------------------------------------------------------------
+
+void TStammForm::FormCreate() {
+    ProgramFolder = normalizeProgramFolder(QDir::cleanPath(ProgramFolder));
+    SettingsStore store;
+    store.open(SettingsStore::ProgramKey);
+    Settings.read(store, ProgramFolder);
+    store.close();
+    DataPath = Settings.dataPath;
+    NetPath = Settings.netPath;
+    placeWindow();
+    SetupComponents();
+    ApplySettings();
+}
+
+void TStammForm::placeWindow() {
+    move(Settings.fensterLeft, Settings.fensterTop);
+    resize(Settings.fensterWidth, Settings.fensterHeight);
+    if (auto state = windowStateFromFensterStatus(Settings.fensterStatus))
+        setWindowState(*state);
+}
+
+void TStammForm::setDataFolders() {
+    for (DataSet* ds : std::initializer_list<DataSet*>{
+             MasterTable, TTermine, TPersonen, TKasse, TSteuer, TFahrtenbuch, TErgebnis, TTanken,
+             TReparaturen, QKasse, QTanken, QReparatur, Suche, TArchiv, TSysop, VorlagenDaten}) {
+        if (ds && !ds->isActive())
+            ds->setFolder(ProgramFolder);
+    }
+}
+
+void TStammForm::SetupComponents() {
+    setupReportComponents();
+    // The template editor is set up with the template lists.
+    setupSearchComponents();
+    if (!m_startScreen) {
+        auto* screen = new StartScreen(this);
+        screen->version = StartScreenVersion;
+        screen->releaseDate = StartScreenDate;
+        screen->picturePath = ProgramFolder + QStringLiteral("/test.bmp");
+        m_startScreen = screen;
+    }
+    setupUtilityComponents();
+    setupBackupComponents();
+    setDataFolders();
+    try {
+        OpenDataTables();
+    } catch (const EngineError&) {
+        // Tables that cannot be opened: the user may name the folder of the
+        // backup archive (to restore from it); start-up goes on either way.
+        DialogService::FolderRequest request;
+        request.startFolder = DataPath;
+        request.parent = this;
+        if (auto folder = DialogService::instance().chooseFolder(request)) {
+            DataPath = *folder;
+            setDataFolders();
+            try {
+                OpenDataTables();
+            } catch (const EngineError&) {
+            }
+        }
+    }
+}
+
+void TStammForm::OpenDataTables() {
+    for (Table* t : {MasterTable, TPersonen, TTermine, TKasse, TSteuer, TFahrtenbuch, TReparaturen,
+                     VorlagenDaten, TTanken}) {
+        if (t)
+            t->open();
+    }
+}
+
+void TStammForm::CloseDataTables() {
+    for (DataSet* ds : std::initializer_list<DataSet*>{
+             MasterTable, TTermine, TPersonen, TKasse, TSteuer, TFahrtenbuch, TErgebnis, TTanken,
+             TReparaturen, QKasse, QTanken, QReparatur, Suche, TArchiv, TSysop, VorlagenDaten}) {
+        if (ds)
+            ds->close();
+    }
+}
+
+void TStammForm::ApplySettings() {
+    if (LSonstiges1)
+        LSonstiges1->setText(Settings.own1);
+    if (LSonstiges2)
+        LSonstiges2->setText(Settings.own2);
+    emit settingsApplied();
+    // Hints: the window's tool tips are filtered while the setting is off.
+    if (VerticalSplitter) {
+        const int total = std::max(VerticalSplitter->width(), Settings.tabelle2 + 100);
+        VerticalSplitter->setSizes({Settings.tabelle2, std::max(1, total - Settings.tabelle2)});
+    }
+    if (HorizontalSplitter) {
+        const int total = std::max(HorizontalSplitter->height(), Settings.tabelle1 + 100);
+        HorizontalSplitter->setSizes({Settings.tabelle1, std::max(1, total - Settings.tabelle1)});
+    }
+}
+
 void TStammForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The splitters learn their real size only now.
+    ApplySettings();
+    FormShow();
+    emit shown();
 }
+
+void TStammForm::FormShow() {
+    if (auto* screen = qobject_cast<StartScreen*>(m_startScreen.data()))
+        screen->showFor(StartScreenMs);
+    runGuarded([this] { CheckDueDates(); });
+    runGuarded([this] { RefreshChoiceLists(); });
+    CurrentTableName = QStringLiteral("Master.db");
+    runGuarded([this] { showTipOfTheDay(); });
+}
+
+// Shut-down ------------------------------------------------------------------
+
+bool TStammForm::FormClose() {
+    Settings.tabelle1 = POben ? POben->height() : Settings.tabelle1;
+    Settings.tabelle2 = PageControl1 ? PageControl1->width() : Settings.tabelle2;
+    // A maximised or minimised window keeps the size it has when restored.
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    const QRect frame = isMaximized() || isMinimized() ? normalGeometry() : frameGeometry();
+    if (normal.isValid()) {
+        Settings.fensterHeight = normal.height();
+        Settings.fensterTop = frame.top();
+        Settings.fensterLeft = frame.left();
+        Settings.fensterWidth = normal.width();
+    }
+    Settings.fensterStatus = fensterStatusFromWindowState(windowState());
+    if (!DialogService::instance().confirm(QStringLiteral("Programm beenden ?"), this))
+        return false;
+    Settings.dataPath = DataPath;
+    Settings.netPath = NetPath;
+    SettingsStore store;
+    bool written = store.open(SettingsStore::ProgramKey);
+    if (written) {
+        Settings.write(store);
+        written = store.close();
+    }
+    if (!written)
+        DialogService::instance().warning(
+            QStringLiteral("Die Einstellungen konnten nicht gespeichert werden: %1")
+                .arg(store.errorString()),
+            this);
+    if (m_startScreen)
+        m_startScreen->close();
+    if (m_helpWindow)
+        m_helpWindow->close();
+    return true;
+}
+
 void TStammForm::closeEvent(QCloseEvent* event) {
-    QMainWindow::closeEvent(event);
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
 }
-void TStammForm::buildWindow() {
+
+void TStammForm::Beenden1Click() {
+    close();
+}
+
+// Tabs, help, settings ---------------------------------------------------------
+
+void TStammForm::PageControl1Change(int index) {
+    auto* taxes = findChild<QMenu*>(QStringLiteral("SteuernVersicherung1"));
+    const QList<std::pair<QAction*, int>> tabReports{{taxes ? taxes->menuAction() : nullptr, 2},
+                                                     {Details1, 2},
+                                                     {Liste1, 2},
+                                                     {Termine2, 1},
+                                                     {Ausgaben2, 3},
+                                                     {Fahrtenbuch1, 4},
+                                                     {Tankbericht1, 5},
+                                                     {Reparaturbericht1, 6}};
+    for (const auto& [entry, tab] : tabReports) {
+        if (entry)
+            entry->setEnabled(tab == index);
+    }
+}
+
+void TStammForm::TBHelpClick() {
+    const QString helpFile = ProgramFolder + QStringLiteral("/language/PDrov.html");
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(nullptr);
+    auto* help = static_cast<HelpWindow*>(m_helpWindow.data());
+    if (!help->showTopic(helpFile, QStringLiteral("Inhaltsangabe"))) {
+        DialogService::instance().error(
+            QStringLiteral("Die Hilfedatei „%1“ kann nicht gelesen werden.")
+                .arg(QDir::toNativeSeparators(helpFile)),
+            this);
+        return;
+    }
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void TStammForm::Einstellungen1Click() {
+    if (SetupForm)
+        SetupForm->exec();
 }
 
 } // namespace qv

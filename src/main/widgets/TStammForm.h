@@ -269,6 +269,9 @@ public:
 signals:
     // Emitted after FormShow's steps ran (tests and the smoke test wait for it).
     void shown();
+    // Emitted by ApplySettings where the table print takes over its settings
+    // (printer dialog, lines, line length).
+    void settingsApplied();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -276,7 +279,12 @@ protected:
 
 private:
     void buildWindow();
+    void createDataObjects();
+    void setDataFolders();
+    void placeWindow();
     bool m_shownOnce = false;
+    QPointer<QWidget> m_helpWindow;
+    QPointer<QWidget> m_startScreen;
 };
 
 } // namespace qv

@@ -1,0 +1,188 @@
+// The layout of the main window: menu bar, tool bar, the upper part with the
+// tabs and the two reminder boxes, the vehicle grid and the status bar.
+#include "components/widgets/DBGrid.h"
+#include "main/widgets/StammFormLayout.h"
+#include "main/widgets/TStammForm.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace stammform {
+
+void connectCommand(TStammForm& form, QAction* action, Handler handler) {
+    QObject::connect(action, &QAction::triggered, &form, [&form, handler] {
+        form.runGuarded([&form, handler] { (form.*handler)(); });
+    });
+}
+
+void connectCommand(TStammForm& form, QAbstractButton* button, Handler handler) {
+    QObject::connect(button, &QAbstractButton::clicked, &form, [&form, handler] {
+        form.runGuarded([&form, handler] { (form.*handler)(); });
+    });
+}
+
+} // namespace stammform
+
+namespace {
+
+DBGrid* makeGrid(const char* name, DataSource* source, const QList<DBGridColumn>& columns) {
+    auto* grid = new DBGrid;
+    grid->setObjectName(QLatin1String(name));
+    grid->setDataSource(source);
+    grid->setColumns(columns);
+    return grid;
+}
+
+// A tab whose top panel (an evaluation) sits above its grid.
+QWidget* gridPage(QWidget* topPanel, DBGrid* grid) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    if (topPanel)
+        layout->addWidget(topPanel);
+    layout->addWidget(grid, 1);
+    return page;
+}
+
+QTextEdit* reminderBox(const char* name, const QString& hint) {
+    auto* box = new QTextEdit;
+    box->setObjectName(QLatin1String(name));
+    box->setToolTip(hint);
+    box->setAcceptRichText(false);
+    return box;
+}
+
+} // namespace
+
+void TStammForm::buildWindow() {
+    using stammform::Handler;
+    stammform::buildMainMenu(*this);
+    TopPanel = stammform::buildToolBar(*this);
+
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    DBGTermine = makeGrid("DBGTermine", DSTermine,
+                          {{QStringLiteral("Fahrzeug")},
+                           {QStringLiteral("Datum")},
+                           {QStringLiteral("Art"), {}, 200},
+                           {QStringLiteral("Bemerkung"), {}, 500}});
+    DBGKasse = makeGrid("DBGKasse", DSKasse,
+                        {{QStringLiteral("Fahrzeug")},
+                         {QStringLiteral("Datum")},
+                         {QStringLiteral("Art"), {}, 200},
+                         {QStringLiteral("Betrag"), {}, 80},
+                         {QStringLiteral("Bemerkung"), {}, 300}});
+    DBGFahrtenbuch = makeGrid("DBGFahrtenbuch", DSFahrtenbuch,
+                              {{QStringLiteral("Fahrzeug")},
+                               {QStringLiteral("Abfahrt Datum")},
+                               {QStringLiteral("Abfahrt Zeit")},
+                               {QStringLiteral("Abfahrt Ort")},
+                               {QStringLiteral("Ankunft Datum")},
+                               {QStringLiteral("Ankunft Zeit")},
+                               {QStringLiteral("Ankunft Ort")},
+                               {QStringLiteral("Strecke (km)")},
+                               {QStringLiteral("Fahrzeit")},
+                               {QStringLiteral("Bemerkung")}});
+    DBGTanken = makeGrid("DBGTanken", DSTanken,
+                         {{QStringLiteral("Kennzeichen")},
+                          {QStringLiteral("Fahrer"), {}, 200},
+                          {QStringLiteral("Km-Stand")},
+                          {QStringLiteral("Km")},
+                          {QStringLiteral("Liter")},
+                          {QStringLiteral("Durchschnitt")},
+                          {QStringLiteral("Literpreis")},
+                          {QStringLiteral("Betrag")}});
+    // The repair date comes last: the evaluation's period filter reads it.
+    DBGReparaturen = makeGrid("DBGReparaturen", DSReparaturen,
+                              {{QStringLiteral("Kennzeichen")},
+                               {QStringLiteral("Fahrer"), {}, 180},
+                               {QStringLiteral("Kilometerstand")},
+                               {QStringLiteral("Art der Reparatur"), {}, 400},
+                               {QStringLiteral("Kosten")},
+                               {QStringLiteral("Reparaturtage")},
+                               {QStringLiteral("Ausfallkosten")},
+                               {QStringLiteral("Datum")}});
+
+    auto addPage = [this](QWidget* page, const char* name, const char* caption) {
+        page->setObjectName(QLatin1String(name));
+        PageControl1->addTab(page, QString::fromUtf8(caption));
+    };
+    addPage(stammform::buildVehiclePage(*this), "TSAllgemein", "Allgemeine Angaben");
+    addPage(gridPage(nullptr, DBGTermine), "TSTermine", "Termine");
+    addPage(stammform::buildTaxInsurancePage(*this), "TSVersicherung", "Versicherung + Steuren");
+    addPage(gridPage(buildCashBookPanel(), DBGKasse), "TSAusgaben", "Ausgaben");
+    addPage(gridPage(nullptr, DBGFahrtenbuch), "TSFahrtenbuch", "Fahrtenbuch");
+    addPage(gridPage(buildFuelPanel(), DBGTanken), "TSTanken", "Tanken");
+    addPage(gridPage(buildRepairPanel(), DBGReparaturen), "TSReparaturen", "Reparaturen");
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { runGuarded([this, index] { PageControl1Change(index); }); });
+    connect(DBGKasse, &DBGrid::entered, this, [this] { runGuarded([this] { DBGKasseEnter(); }); });
+
+    RichEdit1 = reminderBox("RichEdit1", QStringLiteral("Termine diesen Monat"));
+    RichEdit2 = reminderBox("RichEdit2", QStringLiteral("Termine nächsten Monat"));
+    auto* reminders = new QSplitter(Qt::Vertical);
+    reminders->setObjectName(QStringLiteral("PTermine"));
+    reminders->addWidget(RichEdit1);
+    reminders->addWidget(RichEdit2);
+
+    VerticalSplitter = new QSplitter(Qt::Horizontal);
+    VerticalSplitter->setObjectName(QStringLiteral("VerticalSplitter"));
+    VerticalSplitter->setChildrenCollapsible(false);
+    VerticalSplitter->addWidget(PageControl1);
+    VerticalSplitter->addWidget(reminders);
+    // A wider window widens the reminder boxes; the tab area keeps its width.
+    VerticalSplitter->setStretchFactor(0, 0);
+    VerticalSplitter->setStretchFactor(1, 1);
+
+    POben = new QWidget;
+    POben->setObjectName(QStringLiteral("POben"));
+    auto* upper = new QVBoxLayout(POben);
+    upper->setContentsMargins(0, 0, 0, 0);
+    upper->addWidget(VerticalSplitter);
+
+    DBGMaster = makeGrid("DBGMaster", DSMaster,
+                         {{QStringLiteral("Kennzeichen")},
+                          {QStringLiteral("Marke")},
+                          {QStringLiteral("Modell")},
+                          {QStringLiteral("Status")},
+                          {QStringLiteral("Fahrgestell")},
+                          {QStringLiteral("Fahrer")}});
+
+    HorizontalSplitter = new QSplitter(Qt::Vertical);
+    HorizontalSplitter->setObjectName(QStringLiteral("HorizontalSplitter"));
+    HorizontalSplitter->setChildrenCollapsible(false);
+    HorizontalSplitter->addWidget(POben);
+    HorizontalSplitter->addWidget(DBGMaster);
+    HorizontalSplitter->setStretchFactor(0, 0);
+    HorizontalSplitter->setStretchFactor(1, 1);
+
+    auto* central = new QWidget;
+    central->setObjectName(QStringLiteral("PMain"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(TopPanel);
+    layout->addWidget(HorizontalSplitter, 1);
+    setCentralWidget(central);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
+    // "Löschen" deletes the current appointment, from anywhere in the window
+    // and from the cash-book grid.
+    auto* deleteEntry = new QAction(QStringLiteral("Löschen"), this);
+    deleteEntry->setObjectName(QStringLiteral("Lschen1"));
+    stammform::connectCommand(*this, deleteEntry, &TStammForm::Lschen1Click);
+    central->setContextMenuPolicy(Qt::ActionsContextMenu);
+    central->addAction(deleteEntry);
+    DBGKasse->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGKasse->addAction(deleteEntry);
+}
+
+} // namespace qv
