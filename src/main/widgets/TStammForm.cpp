@@ -13,6 +13,7 @@
 #include "store/EngineError.h"
 #include "store/Query.h"
 #include "store/Table.h"
+#include "store/widgets/TQVModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -155,6 +156,13 @@ void TStammForm::createDataObjects() {
     DSReparaturen = source("DSReparaturen", TReparaturen);
     DSPersonen = source("DSPersonen", TPersonen);
     DSVorlagen = source("DSVorlagen", VorlagenDaten);
+
+    QVModal1 = new TQVModal(this);
+    QVModal1->setObjectName(QStringLiteral("QVModal1"));
+    QVModal1->setSingle(TQVModal::Yes);
+    QVModal1->setLanguageCodeLetter(TQVComponent::German);
+    QVModal1->setCaptionBeginColor(Qt::black);
+    QVModal1->setCaptionEndColor(QColor(0x80, 0x00, 0x80));
 }
 
 void TStammForm::runGuarded(const std::function<void()>& handler) {
@@ -201,7 +209,8 @@ void TStammForm::setDataFolders() {
 
 void TStammForm::SetupComponents() {
     setupReportComponents();
-    // The template editor is set up with the template lists.
+    QVModal1->setPath(ProgramFolder);
+    QVModal1->setTable(QStringLiteral("Vorlagen.db"));
     setupSearchComponents();
     if (!m_startScreen) {
         auto* screen = new StartScreen(this);

@@ -1,35 +1,123 @@
-// Placeholder handlers until this subsystem lands in the main window.
+// The template lists: the pick lists and items filled from the template
+// table and the persons, and the commands that edit one template column.
 #include "main/widgets/TStammForm.h"
 
-#include <QWidget>
+#include "components/widgets/DBGrid.h"
+#include "store/Schema.h"
+#include "store/Table.h"
+#include "store/widgets/TQVModal.h"
+
+#include <QComboBox>
+
+#include <exception>
 
 namespace qv {
 
+namespace {
+
+// The values of a field over all rows, in table order, empty ones and
+// repeats included; the table's cursor does not move.
+QStringList columnValues(const Table* table, const QString& field) {
+    QStringList values;
+    if (!table || !table->isActive())
+        return values;
+    const int f = table->fieldIndex(field);
+    if (f < 0)
+        return values;
+    const int count = table->recordCount();
+    values.reserve(count);
+    for (int row = 0; row < count; ++row)
+        values.append(table->editTextAt(row, f));
+    return values;
+}
+
+void setPickList(DBGrid* grid, int column, const QStringList& values) {
+    if (grid)
+        grid->setPickList(column, values);
+}
+
+// New items; what the user typed into the box stays.
+void setItems(QComboBox* box, const QStringList& values) {
+    if (!box)
+        return;
+    const QString typed = box->currentText();
+    box->clear();
+    box->addItems(values);
+    if (box->isEditable())
+        box->setEditText(typed);
+}
+
+} // namespace
+
 void TStammForm::RefreshChoiceLists() {
+    setPickList(DBGMaster, 1, columnValues(VorlagenDaten, QStringLiteral("Marke")));
+    setPickList(DBGMaster, 2, columnValues(VorlagenDaten, QStringLiteral("Modell")));
+    setPickList(DBGMaster, 3, columnValues(VorlagenDaten, QStringLiteral("Status")));
+    setPickList(DBGTermine, 2, columnValues(VorlagenDaten, QStringLiteral("Termin")));
+    const QStringList expenses = columnValues(VorlagenDaten, QStringLiteral("Ausgaben"));
+    setPickList(DBGKasse, 2, expenses);
+    setPickList(DBGReparaturen, 3, columnValues(VorlagenDaten, QStringLiteral("Reparatur")));
+    setItems(CBAusgabeArt, expenses);
+
+    const QStringList drivers = columnValues(TPersonen, QStringLiteral("Anzeige"));
+    setItems(CBTanken, drivers);
+    setPickList(DBGTanken, 1, drivers);
+    setPickList(DBGReparaturen, 1, drivers);
 }
-void TStammForm::EditTemplateColumn(int) {
+
+void TStammForm::EditTemplateColumn(int position) {
+    if (!QVModal1 || !VorlagenDaten)
+        return;
+    // The editor has the table to itself while it runs.
+    VorlagenDaten->close();
+    QVModal1->setCounter(position);
+    std::exception_ptr failure;
+    try {
+        QVModal1->Execute(this);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Also after an editor that could not open the table: the lists must
+    // not stay empty for the rest of the run.
+    VorlagenDaten->open();
+    RefreshChoiceLists();
+    if (failure)
+        std::rethrow_exception(failure);
 }
+
 void TStammForm::Fahrzeug2Click() {
+    EditTemplateColumn(schema::TemplateMarke);
 }
 void TStammForm::HBArtClick() {
+    EditTemplateColumn(schema::TemplateTyp);
 }
 void TStammForm::HBKennzeichnungClick() {
+    EditTemplateColumn(schema::TemplateTyp);
 }
 void TStammForm::Modell1Click() {
+    EditTemplateColumn(schema::TemplateModell);
 }
 void TStammForm::TerminArt1Click() {
+    EditTemplateColumn(schema::TemplateTermin);
 }
 void TStammForm::HBAnforderungenClick() {
+    EditTemplateColumn(schema::TemplateFuehrerschein);
 }
 void TStammForm::HBStatusClick() {
+    EditTemplateColumn(schema::TemplateStatus);
 }
+// The conditions are a list of their own.
 void TStammForm::HBZustandClick() {
+    EditTemplateColumn(schema::TemplateZustand);
 }
 void TStammForm::ArtdesEintrages1Click() {
+    EditTemplateColumn(schema::TemplateAusgaben);
 }
 void TStammForm::Treibstoff1Click() {
+    EditTemplateColumn(schema::TemplateTreibstoff);
 }
 void TStammForm::ArtderReparatur1Click() {
+    EditTemplateColumn(schema::TemplateReparatur);
 }
 
 } // namespace qv

@@ -1,0 +1,89 @@
+#include "store/widgets/TQVModalDialog.h"
+
+#include "components/TQVComponent.h"
+#include "components/widgets/DBGrid.h"
+#include "components/widgets/DialogService.h"
+#include "components/widgets/GradientCaption.h"
+#include "store/DataSource.h"
+#include "store/EngineError.h"
+#include "store/Table.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+TQVModalDialog::TQVModalDialog(Table* table, const TQVComponent& owner, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_table(table), m_source(new DataSource(table, this)) {
+    setObjectName(QStringLiteral("TQVModalDialog"));
+    setWindowTitle(QStringLiteral("TQV-Modal"));
+    Caption = new GradientCaption(this);
+    Caption->setObjectName(QStringLiteral("Caption"));
+    Caption->setColorsFrom(owner);
+
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(m_source);
+    DBGrid1->setShowTitles(false);
+    DBGrid1->setShowIndicator(false);
+    DBGrid1->setConfirmDelete(true);
+    // Entering the grid begins the change of the current row.
+    connect(DBGrid1, &DBGrid::entered, this, [this] {
+        try {
+            if (m_table->isActive() && !m_table->isEditing())
+                m_table->edit();
+        } catch (const EngineError& e) {
+            DialogService::instance().error(e.message(), this);
+        }
+    });
+
+    BOK = new QPushButton(QStringLiteral("OK"), this);
+    BOK->setObjectName(QStringLiteral("BOK"));
+    BOK->setDefault(false);
+    BOK->setAutoDefault(false);
+    BCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BCancel->setObjectName(QStringLiteral("BCancel"));
+    BCancel->setAutoDefault(false);
+    connect(BOK, &QPushButton::clicked, this, &TQVModalDialog::okClick);
+    connect(BCancel, &QPushButton::clicked, this, &TQVModalDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BOK);
+    buttons->addWidget(BCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->addWidget(Caption);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(6, 0, 6, 0);
+    body->addWidget(DBGrid1, 1);
+    body->addLayout(buttons);
+    layout->addLayout(body, 1);
+    setFixedSize(360, 380);
+}
+
+void TQVModalDialog::okClick() {
+    DBGrid1->commitEditor();
+    try {
+        // A new row left untouched is dropped, not saved empty.
+        m_table->checkBrowseMode();
+    } catch (const EngineError& e) {
+        // Nothing typed is dropped unseen: the user corrects it or cancels.
+        DialogService::instance().error(e.message(), this);
+        return;
+    } catch (const Abort&) {
+        return;
+    }
+    accept();
+}
+
+void TQVModalDialog::reject() {
+    if (m_table->isActive())
+        m_table->cancel();
+    QDialog::reject();
+}
+
+} // namespace qv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace qv {
+
+class DataSource;
+class DBGrid;
+class GradientCaption;
+class Table;
+class TQVComponent;
+
+// The list editor's dialog: an editable grid over the table, without title
+// row and row indicator, that asks before it deletes a row. "OK" saves the
+// pending change (an error is shown and the dialog stays open); "Cancel"
+// drops it.
+class TQVModalDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The dialog works on `table` (opened by the caller).
+    TQVModalDialog(Table* table, const TQVComponent& owner, QWidget* parent = nullptr);
+
+    GradientCaption* Caption = nullptr;
+    DBGrid* DBGrid1 = nullptr;
+    QPushButton* BOK = nullptr;
+    QPushButton* BCancel = nullptr;
+
+    void reject() override;
+
+private:
+    void okClick();
+
+    Table* m_table;
+    DataSource* m_source;
+};
+
+} // namespace qv
