@@ -14,8 +14,10 @@
 #include <QHash>
 #include <QSet>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <future>
+#include <optional>
+#include <vector>
+
 
 namespace qv {
 
@@ -236,10 +238,7 @@ bool extractToFile(zip_t* archive, const PlannedMember& member, const QString& p
         *error = QStringLiteral("Schreibfehler in „%1“: %2").arg(shown(path), out.errorString());
         return false;
     }
-#ifdef SYNC_FILE_RANGE_WRITE
-    // Starts writing to disk now; the replacement waits for it once at the end.
-    ::sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    // Not synced here: the replacement syncs all files once, at the end.
     if (member.modified.isValid())
         out.setFileTime(member.modified, QFileDevice::FileModificationTime);
     return true;
@@ -247,6 +246,69 @@ bool extractToFile(zip_t* archive, const PlannedMember& member, const QString& p
 
 QString unchanged() {
     return QStringLiteral(" Es wurde nichts verändert.");
+}
+
+// Checks extracted members on worker threads while the next ones are being
+// extracted; a large table's check then costs little extra time.
+class MemberChecks {
+public:
+    struct Refusal {
+        QString bareName;
+        QString reason;
+    };
+
+    explicit MemberChecks(TZipArchiver::MemberValidator validate)
+        : m_validate(std::move(validate)) {}
+    // Waits for the checks still running (their files must stay until then).
+    ~MemberChecks() = default;
+
+    void start(const QString& bareName, const QString& path) {
+        if (!m_validate)
+            return;
+        Check check;
+        check.bareName = bareName;
+        check.result = std::async(std::launch::async, [validate = m_validate, bareName, path] {
+            QString reason;
+            if (validate(bareName, path, &reason))
+                return QString();
+            return reason.isEmpty() ? QStringLiteral("ungeeignet") : reason;
+        });
+        m_checks.push_back(std::move(check));
+    }
+
+    // The first refused member among the finished checks, or with `wait`
+    // among all of them.
+    std::optional<Refusal> firstRefusal(bool wait) {
+        for (Check& check : m_checks) {
+            if (!check.done && (wait || check.result.wait_for(std::chrono::seconds(0)) ==
+                                            std::future_status::ready)) {
+                check.reason = check.result.get();
+                check.done = true;
+            }
+            if (check.done && !check.reason.isEmpty())
+                return Refusal{check.bareName, check.reason};
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Check {
+        QString bareName;
+        std::future<QString> result;
+        bool done = false;
+        QString reason;
+    };
+    TZipArchiver::MemberValidator m_validate;
+    std::vector<Check> m_checks;
+};
+
+// The largest members first, so that their checks run while the smaller
+// ones are extracted.
+QList<PlannedMember> largestFirst(QList<PlannedMember> plan) {
+    std::stable_sort(plan.begin(), plan.end(), [](const PlannedMember& a, const PlannedMember& b) {
+        return a.size > b.size;
+    });
+    return plan;
 }
 
 } // namespace
@@ -419,7 +481,14 @@ int TZipArchiver::runExtract() {
     ByteProgress progress(m_onProgress, bytes);
     progress.start();
     FileSetReplacement replacement(QDir(folder).filePath(ExtractJournalName));
-    for (const PlannedMember& member : std::as_const(plan)) {
+    MemberChecks checks(m_validate); // after `replacement`: ends before the files go
+    const auto refuse = [&](const MemberChecks::Refusal& refusal) {
+        fail(QStringLiteral("Die Datei „%1“ im Archiv „%2“ ist unbrauchbar: %3.")
+                 .arg(refusal.bareName, shown(archive), refusal.reason) +
+             unchanged());
+        return 0;
+    };
+    for (const PlannedMember& member : largestFirst(plan)) {
         const QString target = targetPath(folder, member.bareName, existing);
         const bool skipped = member.superseded || (!overwrite && pathExists(target));
         if (skipped) {
@@ -446,16 +515,15 @@ int TZipArchiver::runExtract() {
                  unchanged());
             return 0;
         }
-        if (m_validate && !m_validate(member.bareName, prepared, &error)) {
-            fail(QStringLiteral("Die Datei „%1“ im Archiv „%2“ ist unbrauchbar: %3.")
-                     .arg(member.bareName, shown(archive), error) +
-                 unchanged());
-            return 0;
-        }
+        checks.start(member.bareName, prepared);
         replacement.add(prepared, target);
         if (m_trace)
             inform(QStringLiteral("Entpacken: %1").arg(member.bareName));
+        if (const auto refusal = checks.firstRefusal(false))
+            return refuse(*refusal);
     }
+    if (const auto refusal = checks.firstRefusal(true))
+        return refuse(*refusal);
     if (m_beforeReplace && !m_beforeReplace(replacement.targets(), &error)) {
         fail(QStringLiteral("Das Archiv „%1“ wurde nicht geladen: %2.").arg(shown(archive), error) +
              unchanged());

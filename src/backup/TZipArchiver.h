@@ -29,7 +29,9 @@ public:
     // done/total in bytes handled; done reaches total when an operation succeeds.
     using ProgressHandler = std::function<void(qint64 done, qint64 total)>;
     // Checks one extracted member before anything is replaced; false (with a
-    // German reason in *error) refuses the whole archive.
+    // German reason in *error) refuses the whole archive. Checks run on
+    // worker threads, several at once, while further members are extracted:
+    // a validator touches nothing but the file it is given.
     using MemberValidator = std::function<bool(const QString& bareName,
                                                const QString& extractedTempPath, QString* error)>;
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -553,16 +554,21 @@ void TestZipArchiver::refusedMemberReplacesNothing() {
              {{"Termine.DB", fresh["Termine.DB"]}, {"Master.db", "not a table of ours"}});
 
     QStringList checked;
+    QMutex checkedLock; // members are checked on worker threads
     archiver().SetMemberValidator(
         [&](const QString& name, const QString& tempPath, QString* error) {
-            checked.append(name);
+            {
+                const QMutexLocker locker(&checkedLock);
+                checked.append(name);
+            }
             if (readFile(tempPath) == fresh[name])
                 return true;
             *error = "keine Tabelle mit den erwarteten Feldern";
             return false;
         });
     QCOMPARE(restore(path("daten.pd"), program), 0);
-    QCOMPARE(checked, (QStringList{"Termine.DB", "Master.db"}));
+    checked.sort();
+    QCOMPARE(checked, (QStringList{"Master.db", "Termine.DB"}));
     QVERIFY(archiver().Failed());
     QVERIFY2(archiver().LastError().contains("keine Tabelle mit den erwarteten Feldern"),
              qPrintable(archiver().LastError()));
