@@ -7,6 +7,7 @@
 
 #include "RulesWindow.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,6 +32,7 @@ private slots:
     void toolBarOpensTheWindowWithoutModalityAndBoundGrid();
     void closingWithAnUnsaveableChangeKeepsTheWindow();
     void escapeClosesLikeTheCloseButton();
+    void windowCommandsOpenThePersonsWindow();
 
 private:
     ScriptedDialogService* m_dialogs = nullptr;
@@ -229,6 +231,41 @@ void TstPersons::escapeClosesLikeTheCloseButton() {
     QTest::keyClick(firstName, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
     QCOMPARE(w.openAlone("Personen.db")->asString("Anzeige"), QStringLiteral("Anders, Eva"));
+}
+
+// The driver button and menu entry open the window modally, a click on the
+// free area of the tool bar without modality.
+void TstPersons::windowCommandsOpenThePersonsWindow() {
+    RulesWindow w;
+    QVERIFY(w.show());
+    QAction* menuEntry = w.form->findChild<QAction*>("FahrerMen1");
+    QVERIFY(menuEntry);
+    QCOMPARE(menuEntry->text(), QStringLiteral("Fahrer-Menü"));
+
+    for (const auto& open :
+         QList<std::function<void()>>{[&] { QVERIFY(click(w.form.get(), "TBFahrer")); },
+                                      [&] {
+                                          menuEntry->trigger();
+                                      }}) {
+        bool modal = false;
+        ModalDriver driver;
+        driver.waitFor("TPersonForm")
+            .then([&](QWidget* dialog) { modal = dialog->isModal() && !w.vehicles().isActive(); })
+            .click("TransparentButton1");
+        open();
+        QVERIFY(driver.finished());
+        QVERIFY(modal);
+        QVERIFY(w.vehicles().isActive());
+    }
+
+    QWidget* toolBar = child<QWidget>(w.form.get(), "TopPanel");
+    const QPoint freeArea(toolBar->width() - 5, toolBar->height() / 2);
+    QVERIFY(toolBar->childAt(freeArea) == nullptr);
+    QTest::mouseClick(toolBar, Qt::LeftButton, {}, freeArea);
+    QVERIFY(w.form->PersonForm->isVisible());
+    QVERIFY(!w.form->PersonForm->isModal());
+    QVERIFY(w.vehicles().isActive());
+    QVERIFY(click(w.form->PersonForm, "TransparentButton1"));
 }
 
 QTEST_MAIN(TstPersons)

@@ -41,6 +41,7 @@ private slots:
     void warningsFollowTheSettings();
     void startUpGoesOnPastARowWithoutDate();
     void settlementAtStartBooksOnce();
+    void remindersRunOnceWhenTheWindowIsFirstShown();
 
 private:
     ScriptedDialogService* m_dialogs = nullptr;
@@ -166,6 +167,27 @@ void TstReminders::settlementAtStartBooksOnce() {
     w.form->CheckDueDates();
     QCOMPARE(w.form->TKasse->recordCount(), 1);
     QCOMPARE(w.openAlone("Kasse.db")->recordCount(), 1);
+}
+
+void TstReminders::remindersRunOnceWhenTheWindowIsFirstShown() {
+    RulesWindow w;
+    w.form->Settings.driverCheck = false;
+    appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
+    addAppointment(w.appointments(), "A-1", d("10.03.1999"), "TÜV");
+    addAppointment(w.appointments(), "A-1", d("06.04.1999"), "AU");
+    m_dialogs->answerButton(Button::Ok);
+
+    QVERIFY(w.show());
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{duedates::TodayWarning});
+    QCOMPARE(boxLines(w.form->RichEdit1), QStringList{"A-1  muß am 10.03.1999 zum/zur TÜV"});
+    QCOMPARE(boxLines(w.form->RichEdit2), QStringList{"A-1  muß am 06.04.1999 zum/zur AU"});
+
+    w.form->hide();
+    m_dialogs->failIfAsked("the reminders run once per program run");
+    QVERIFY(w.show());
+    m_dialogs->clear();
+    QCOMPARE(boxLines(w.form->RichEdit1).size(), 1);
+    w.form->hide();
 }
 
 QTEST_MAIN(TstReminders)

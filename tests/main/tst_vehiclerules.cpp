@@ -1,13 +1,17 @@
 // The rules around the vehicle records of the main window: the driver check
 // after a save, the question before a deletion, the archive command and the
 // deletion of appointments.
+#include "components/widgets/DBGrid.h"
+#include "components/widgets/DBNavigator.h"
 #include "main/DriverSuitability.h"
 #include "main/VehicleDeletion.h"
 #include "store/EngineError.h"
 
 #include "RulesWindow.h"
 
+#include <QAction>
 #include <QTest>
+#include <QToolButton>
 
 using namespace qv;
 using namespace qv::test;
@@ -41,6 +45,7 @@ private slots:
     void failedArchiveDoesNotSkipTheNextQuestion();
     void deletingAnAppointmentIgnoresAFailedSaveAndAsksNothing();
     void deletingOnNoAppointmentSaysSo();
+    void windowCommandsReachTheRules();
 
 private:
     ScriptedDialogService* m_dialogs = nullptr;
@@ -227,6 +232,50 @@ void TstVehicleRules::deletingOnNoAppointmentSaysSo() {
              QStringList{"Diese Operation ist bei einer leeren Tabelle nicht möglich."});
     QCOMPARE(m_dialogs->prompts().first().icon, Icon::Error);
     QCOMPARE(w.openAlone("Master.db")->recordCount(), 1);
+}
+
+// The context menu of the window and of the cash-book grid, the archive
+// button and the vehicle navigator's delete button.
+void TstVehicleRules::windowCommandsReachTheRules() {
+    RulesWindow w;
+    QVERIFY(w.show());
+    w.form->Settings.driverCheck = false;
+    for (const char* plate : {"A-1", "B-2", "C-3"})
+        appendRecord(w.vehicles(), {{"Kennzeichen", plate}});
+    w.vehicles().first();
+    addAppointment(w.appointments(), "A-1", "TÜV");
+    addAppointment(w.appointments(), "A-1", "AU");
+    auto deleteEntry = [](QWidget* owner) {
+        for (QAction* action : owner->actions()) {
+            if (action->objectName() == QLatin1String("Lschen1"))
+                return action;
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+    QAction* overGrid = deleteEntry(w.form->DBGKasse);
+    QAction* overWindow = deleteEntry(w.form->centralWidget());
+    QVERIFY(overGrid && overWindow);
+    QCOMPARE(overGrid->text(), QStringLiteral("Löschen"));
+
+    m_dialogs->failIfAsked("the appointments go without a question");
+    overGrid->trigger();
+    QCOMPARE(w.appointments().recordCount(), 1);
+    overWindow->trigger();
+    QCOMPARE(w.appointments().recordCount(), 0);
+    m_dialogs->clear();
+
+    m_dialogs->failIfAsked("archiving asks nothing");
+    QVERIFY(click(w.form.get(), "TBLoeschen"));
+    m_dialogs->clear();
+    QCOMPARE(columnOf(*w.openAlone("Archiv.db"), "Kennzeichen"), QStringList{"A-1"});
+
+    m_dialogs->answerButton(Button::Cancel);
+    auto* navigator = child<DBNavigator>(w.form.get(), "DBNavigator1");
+    QVERIFY(navigator);
+    navigator->clickButton(DBNavigator::Delete);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{VehicleDeleteQuestion});
+    QCOMPARE(m_dialogs->prompts().size(), 1); // the cancel is silent
+    QCOMPARE(columnOf(*w.openAlone("Master.db"), "Kennzeichen"), (QStringList{"B-2", "C-3"}));
 }
 
 QTEST_MAIN(TstVehicleRules)

@@ -58,14 +58,14 @@ TPersonForm::TPersonForm(TStammForm* stammForm, QWidget* parent)
 }
 
 void TPersonForm::buildForm() {
-    Caption = named(new GradientCaption, "Caption");
-    Caption->setText(QStringLiteral("Personen Register"));
+    GCPersonen = named(new GradientCaption, "GCPersonen");
+    GCPersonen->setText(QStringLiteral("Personen Register"));
 
     DBGPersonen = named(new DBGrid, "DBGPersonen");
     DBGPersonen->setColumns(
         {{QStringLiteral("Name"), {}, 100}, {QStringLiteral("Vorname"), {}, 80}});
 
-    DBNavigator1 = named(new DBNavigator, "DBNavigator1");
+    DBNPersonen = named(new DBNavigator, "DBNPersonen");
     TransparentButton1 =
         named(new QPushButton(QStringLiteral("Schliessen    ")), "TransparentButton1");
     TransparentButton1->setAutoDefault(false);
@@ -76,12 +76,12 @@ void TPersonForm::buildForm() {
     body->addWidget(DBGPersonen, 2);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(DBNavigator1);
+    bottom->addWidget(DBNPersonen);
     bottom->addStretch();
     bottom->addWidget(TransparentButton1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Caption);
+    layout->addWidget(GCPersonen);
     layout->addLayout(body, 1);
     layout->addLayout(bottom);
 }
@@ -162,8 +162,8 @@ void TPersonForm::bindPersons() {
     DataSource* persons = m_stammForm->DSPersonen;
     if (DBGPersonen->dataSource() != persons)
         DBGPersonen->setDataSource(persons);
-    if (DBNavigator1->dataSource() != persons)
-        DBNavigator1->setDataSource(persons);
+    if (DBNPersonen->dataSource() != persons)
+        DBNPersonen->setDataSource(persons);
 
     const QList<std::pair<DBEdit*, const char*>> edits{
         {DBEName, "Name"}, {DBEVorname, "Vorname"}, {DBEGeburt, "Geburt"}, {DBEFirma, "Firma"}};

@@ -36,9 +36,9 @@ public:
     // Either button beside the further permits: the list editor on them.
     void HBsondergenhem1Click();
 
-    GradientCaption* Caption = nullptr; // "Personen Register"
+    GradientCaption* GCPersonen = nullptr; // "Personen Register"
     DBGrid* DBGPersonen = nullptr;
-    DBNavigator* DBNavigator1 = nullptr;
+    DBNavigator* DBNPersonen = nullptr;
     DBEdit* DBEName = nullptr;
     DBEdit* DBEVorname = nullptr;
     DBEdit* DBEGeburt = nullptr;
