@@ -11,7 +11,6 @@
 
 #include <QApplication>
 
-
 namespace qv {
 
 namespace {
