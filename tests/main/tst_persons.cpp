@@ -2,6 +2,7 @@
 // the driver command and by the tool bar, and leaving it.
 #include "components/widgets/DBEdit.h"
 #include "components/widgets/DBGrid.h"
+#include "components/widgets/DBLookupComboBox.h"
 #include "main/DriverSuitability.h"
 #include "store/EngineError.h"
 
@@ -33,6 +34,7 @@ private slots:
     void closingWithAnUnsaveableChangeKeepsTheWindow();
     void escapeClosesLikeTheCloseButton();
     void windowCommandsOpenThePersonsWindow();
+    void permitButtonsEditThePermitList();
 
 private:
     ScriptedDialogService* m_dialogs = nullptr;
@@ -266,6 +268,33 @@ void TstPersons::windowCommandsOpenThePersonsWindow() {
     QVERIFY(!w.form->PersonForm->isModal());
     QVERIFY(w.vehicles().isActive());
     QVERIFY(click(w.form->PersonForm, "TransparentButton1"));
+}
+
+void TstPersons::permitButtonsEditThePermitList() {
+    RulesWindow w;
+    appendRecord(*w.form->VorlagenDaten, {{"Marke", "Opel"}, {"Führerschein", "ADR"}});
+    w.form->TopPanelClick();
+    TPersonForm* window = w.form->PersonForm;
+    QCOMPARE(child<DBLookupComboBox>(window, "DBLCBWeiter2")->listValues(), QStringList{"ADR"});
+
+    for (const char* button : {"HBsondergenhem1", "HBsondergenhem2"}) {
+        QStringList shownColumns;
+        ModalDriver driver;
+        driver.waitFor("TQVModalDialog")
+            .then([&](QWidget* dialog) {
+                const DataSet* templates = child<DBGrid>(dialog, "DBGrid1")->dataSet();
+                for (int field : templates->visibleFields())
+                    shownColumns << templates->field(field).name;
+            })
+            .click("BCancel");
+        QVERIFY(click(window, button));
+        QVERIFY(driver.finished());
+        QCOMPARE(shownColumns, QStringList{"Führerschein"});
+    }
+    // The lists read the template table again after the editor.
+    QVERIFY(w.form->VorlagenDaten->isActive());
+    QCOMPARE(child<DBLookupComboBox>(window, "DBLCBWeiter1")->listValues(), QStringList{"ADR"});
+    QVERIFY(click(window, "TransparentButton1"));
 }
 
 QTEST_MAIN(TstPersons)
