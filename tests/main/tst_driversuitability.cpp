@@ -1,6 +1,7 @@
 // The driver check after a vehicle is saved: which warnings a vehicle and its
 // driver give, and where the persons table is left.
 #include "main/DriverSuitability.h"
+#include "store/Schema.h"
 #include "store/Table.h"
 
 #include "support/TestSupport.h"
@@ -38,7 +39,9 @@ struct Fixture {
     Table vehicles;
 
     Fixture() {
-        folder.withTables();
+        // Only the two tables the check reads: a quick fixture for a long table of cases.
+        for (const char* name : {"Personen.db", "Master.db"})
+            schema::createTable(folder.path(), *schema::find(QString::fromLatin1(name)));
         persons.setFolder(folder.path());
         persons.setTableName(QStringLiteral("Personen.db"));
         vehicles.setFolder(folder.path());
