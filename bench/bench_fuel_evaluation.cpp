@@ -1,0 +1,155 @@
+// "Ausführen" of the fuel evaluation in the main window over every refuelling
+// of the benchmark fleet (vehicle box cleared), from the click until the grid
+// and the label are filled, side by side with the sqlite3 tool computing the
+// same mean:
+//   bench_fuel_evaluation FLEET_FOLDER [RUNS]
+// Runs on the offscreen platform unless another one is set.
+#include "components/widgets/DBGrid.h"
+#include "components/widgets/DialogService.h"
+#include "main/widgets/TStammForm.h"
+#include "store/DataSource.h"
+#include "store/Query.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace qv;
+
+namespace {
+
+constexpr int FuelTab = 5;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+double timeMs(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The sqlite3 tool's time for the mean, and the figure it prints.
+double sqliteMs(int runs, const QString& database, const QString& sql, QString* output) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        return -1;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        times.push_back(timeMs([&] {
+            p.start(tool, {database, sql});
+            p.waitForFinished(-1);
+        }));
+        *output = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    return median(times);
+}
+
+// Answers every message of the start-up (a reminder, say) without a window.
+class SilentDialogs : public DialogService {
+public:
+    Button showMessage(const Message& message) override { return buttonsOf(message.buttons).at(0); }
+    std::optional<QString> openFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const FolderRequest&) override { return std::nullopt; }
+};
+
+// The main window on the fleet, on the tab "Tanken", with the vehicle box cleared.
+void prepareWindow(TStammForm& form) {
+    // A dialog of the start-up of its own (the tip of the day) is closed.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(50);
+    form.show();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != &form && window->isVisible())
+            window->close(); // the start screen
+    }
+    form.PageControl1->setCurrentIndex(FuelTab);
+    form.CBFahrzeug->setChecked(false);
+    QApplication::processEvents();
+}
+
+// One "Ausführen", from the click until the grid has painted its rows.
+double evaluateOnce(TStammForm& form) {
+    form.TBTankenNormal->click();
+    QApplication::processEvents();
+    return timeMs([&] {
+        form.TBTankenExec->click();
+        form.DBGTanken->viewport()->repaint();
+        QApplication::processEvents();
+    });
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings; // the benchmark leaves the user's settings alone
+    qputenv("QV_SETTINGS_DIR", settings.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_fuel_evaluation FLEET_FOLDER [RUNS]\n");
+        return 2;
+    }
+    const QString fleet = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    DialogService::install(std::make_unique<SilentDialogs>());
+    TStammForm form(fleet);
+    prepareWindow(form);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(evaluateOnce(form));
+    const double ours = median(times);
+    if (form.DSTanken->dataSet() != form.QTanken) {
+        std::fprintf(stderr, "the evaluation did not run: %s\n",
+                     qPrintable(form.TankDurchschnitt->text()));
+        return 1;
+    }
+
+    QString theirMean;
+    const double theirs =
+        sqliteMs(runs, QDir(fleet).filePath(QStringLiteral("Tanken.db")),
+                 QStringLiteral("SELECT TOTAL(\"Durchschnitt\") / MAX(COUNT(*), 1) FROM Tanken"),
+                 &theirMean);
+
+    std::printf("fuel evaluation over %d refuellings, grid showing %d rows, label \"%s\"\n",
+                form.QTanken->recordCount(), form.DBGTanken->model()->rowCount(),
+                qPrintable(form.TankDurchschnitt->text()));
+    std::printf("%-40s %12s %12s %7s   %s\n", "operation", "ours", "sqlite3", "ratio", "target");
+    if (theirs > 0)
+        std::printf("%-40s %9.0f ms %9.0f ms %7.2f   %s\n",
+                    "\"Ausführen\", click to grid and label", ours, theirs, ours / theirs,
+                    "< 1000 ms, ratio <= 2");
+    else
+        std::printf("%-40s %9.0f ms %12s %7s   %s\n", "\"Ausführen\", click to grid and label",
+                    ours, "-", "-", "< 1000 ms");
+    std::printf("sqlite3 mean: %s\n", qPrintable(theirMean));
+    return 0;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmark fleet (once) and times "Ausführen" of the fuel
+# evaluation in the main window side by side with sqlite3:
+#   bench/run_evaluation_bench.sh [BUILD_DIR] [FLEET_DIR] [RUNS]
+set -euo pipefail
+build=${1:-build}
+fleet=${2:-$build/bench-fleet}
+runs=${3:-7}
+if [ ! -f "$fleet/Tanken.db" ]; then
+    rm -rf "$fleet"
+    "$build/bench/bench_make_fleet" "$fleet"
+fi
+"$build/bench/bench_fuel_evaluation" "$fleet" "$runs"
