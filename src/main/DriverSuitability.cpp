@@ -38,11 +38,13 @@ bool flagAt(const DataSet& data, int row, const QString& name) {
     return f >= 0 && fieldvalue::asBoolean(data.storedValueAt(row, f));
 }
 
-// A further requirement is met when it asks for nothing, or when the person
-// holds exactly that permit text in one of the two permit fields.
+// A further requirement is met when the person holds exactly that text in
+// one of the two permit fields; an empty requirement is met only by an empty
+// permit field. (So a driver with two permits is warned about for a vehicle
+// that asks for fewer; the warning never stops the save.)
 bool furtherRequirementMet(const QString& requirement, const QString& permit1,
                            const QString& permit2) {
-    return requirement.isEmpty() || requirement == permit1 || requirement == permit2;
+    return requirement == permit1 || requirement == permit2;
 }
 
 // Field names compare as the table engine compares them: without regard to case.

@@ -126,14 +126,18 @@ void TstDriverSuitability::warnings_data() {
     QTest::newRow("further requirement held in the second field")
         << vehicle("Muster, Max", with(class3, {{"Weitere2", "ADR"}}))
         << person("Muster, Max", with(holds3, {{"Weiter2", "ADR"}})) << QStringList{};
-    QTest::newRow("further requirement held beside another permit")
+    // An empty requirement is met only by an empty permit field.
+    QTest::newRow("one requirement, that permit and an empty field")
+        << vehicle("Muster, Max", with(class3, {{"Weitere1", "ADR"}}))
+        << person("Muster, Max", with(holds3, {{"Weiter2", "ADR"}})) << QStringList{};
+    QTest::newRow("one requirement, that permit beside another permit")
         << vehicle("Muster, Max", with(class3, {{"Weitere1", "ADR"}}))
         << person("Muster, Max", with(holds3, {{"Weiter1", "Gabelstapler"}, {"Weiter2", "ADR"}}))
-        << QStringList{};
+        << QStringList{Unsuitable};
     QTest::newRow("no further requirement, two permits held")
         << vehicle("Muster, Max", class3)
         << person("Muster, Max", with(holds3, {{"Weiter1", "Gabelstapler"}, {"Weiter2", "ADR"}}))
-        << QStringList{};
+        << QStringList{Unsuitable};
     QTest::newRow("further requirement missing")
         << vehicle("Muster, Max", with(class3, {{"Weitere1", "ADR"}}))
         << person("Muster, Max", holds3) << QStringList{Unsuitable};
