@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace qv {
 
@@ -39,6 +41,7 @@ QLabel* resultLabel(QWidget* parent, const char* name, const char* text) {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken); // the raised look of a result
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(110);
+    label->setIndent(4);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -80,9 +83,17 @@ QLineEdit* periodEdit(QWidget* parent, const char* name, const char* hint) {
     datemask::apply(edit);
     edit->setEnabled(false);
     edit->setToolTip(QString::fromUtf8(hint));
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
-                          16);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     return edit;
+}
+
+// A row of controls from the left.
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
+    auto* layout = new QHBoxLayout;
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch(1);
+    return layout;
 }
 
 QWidget* panel(const char* name) {
@@ -126,19 +137,18 @@ QWidget* TStammForm::buildCashBookPanel() {
     Ezeitraum2 = periodEdit(p, "Ezeitraum2", "Letzter Tag des Zeitraums");
     CBDieses = vehicleBox(p, "CBDieses");
 
-    auto* layout = new QGridLayout(p);
-    layout->addWidget(Label22, 0, 0);
-    layout->addWidget(KasseBetrag, 0, 1);
-    layout->addWidget(TBKasseAusfuehren, 0, 2);
-    layout->addWidget(TBKasseBearbeiten, 0, 3);
-    layout->addWidget(CBDieses, 0, 4, 1, 2);
-    layout->addWidget(RBNichts, 1, 0);
-    layout->addWidget(RBAusgabeArt, 1, 1);
-    layout->addWidget(CBAusgabeArt, 1, 2, 1, 2);
-    layout->addWidget(RBZeitraum, 1, 4);
-    layout->addWidget(Ezeitraum1, 1, 5);
-    layout->addWidget(Ezeitraum2, 1, 6);
-    layout->setColumnStretch(7, 1);
+    // The three options one under the other, the kind and the period beside theirs.
+    auto* options = new QGridLayout;
+    options->addWidget(RBNichts, 0, 0);
+    options->addWidget(RBAusgabeArt, 1, 0);
+    options->addWidget(CBAusgabeArt, 1, 1, 1, 2);
+    options->addWidget(RBZeitraum, 2, 0);
+    options->addWidget(Ezeitraum1, 2, 1);
+    options->addWidget(Ezeitraum2, 2, 2);
+    options->setColumnStretch(3, 1);
+    auto* layout = new QVBoxLayout(p);
+    layout->addLayout(row({Label22, KasseBetrag, TBKasseAusfuehren, TBKasseBearbeiten, CBDieses}));
+    layout->addLayout(options);
 
     connect(TBKasseAusfuehren, &QToolButton::clicked, this,
             [this] { runGuarded([this] { TBKasseAusfuehrenClick(); }); });
@@ -210,17 +220,9 @@ QWidget* TStammForm::buildFuelPanel() {
     RBTankenFahrer = optionButton(p, drivers, "RBTankenFahrer", "Dieser Fahrer", false);
     CBTanken = choiceBox(p, "CBTanken");
 
-    auto* layout = new QGridLayout(p);
-    layout->addWidget(Label23, 0, 0);
-    layout->addWidget(TankDurchschnitt, 0, 1);
-    layout->addWidget(TBTankenExec, 0, 2);
-    layout->addWidget(TBTankenNormal, 0, 3);
-    layout->addWidget(TBQTanken, 0, 4);
-    layout->addWidget(CBFahrzeug, 1, 0);
-    layout->addWidget(RBKeinFahrer, 1, 1);
-    layout->addWidget(RBTankenFahrer, 1, 2, 1, 2);
-    layout->addWidget(CBTanken, 1, 4, 1, 2);
-    layout->setColumnStretch(6, 1);
+    auto* layout = new QVBoxLayout(p);
+    layout->addLayout(row({Label23, TankDurchschnitt, TBTankenExec, TBTankenNormal, TBQTanken}));
+    layout->addLayout(row({CBFahrzeug, RBKeinFahrer, RBTankenFahrer, CBTanken}));
 
     connect(TBTankenExec, &QToolButton::clicked, this,
             [this] { runGuarded([this] { TBTankenExecClick(); }); });
@@ -278,17 +280,10 @@ QWidget* TStammForm::buildRepairPanel() {
     MERep1 = periodEdit(p, "MERep1", "Erster Tag des Zeitraums");
     MERep2 = periodEdit(p, "MERep2", "Letzter Tag des Zeitraums");
 
-    auto* layout = new QGridLayout(p);
-    layout->addWidget(ReparaturKosten, 0, 0);
-    layout->addWidget(ReparaturTage, 0, 1);
-    layout->addWidget(TBReparaturenAusfuehren, 0, 2);
-    layout->addWidget(TBReparaturNormal, 0, 3);
-    layout->addWidget(CBFahrzeugReparatur, 1, 0);
-    layout->addWidget(RBKomplett, 1, 1);
-    layout->addWidget(RBZeitraumReparatur, 1, 2, 1, 2);
-    layout->addWidget(MERep1, 1, 4);
-    layout->addWidget(MERep2, 1, 5);
-    layout->setColumnStretch(6, 1);
+    auto* layout = new QVBoxLayout(p);
+    layout->addLayout(
+        row({ReparaturKosten, ReparaturTage, TBReparaturenAusfuehren, TBReparaturNormal}));
+    layout->addLayout(row({CBFahrzeugReparatur, RBKomplett, RBZeitraumReparatur, MERep1, MERep2}));
 
     connect(TBReparaturenAusfuehren, &QToolButton::clicked, this,
             [this] { runGuarded([this] { TBReparaturenAusfuehrenClick(); }); });
