@@ -212,6 +212,15 @@ void FuelEvaluationTest::passCoversOnlyTheLinkedVehicleAndReportsSkippedOnes() {
         seen << q->asString(QStringLiteral("Kennzeichen")) + QLatin1Char('|') +
                     q->displayText(q->requireField(QStringLiteral("Durchschnitt")));
     QCOMPARE(seen, (QStringList{a + "|8", b + "|1", a + "|", a + "|7,5", a + "|"}));
+
+    // A vehicle without refuellings: nothing to do and nothing to report.
+    addRow(folder.path(), QStringLiteral("Master.db"), {{QStringLiteral("Kennzeichen"), "C"}});
+    master.refresh();
+    QVERIFY(master.locate(QStringLiteral("Kennzeichen"), QStringLiteral("C")));
+    QCOMPARE(log.recordCount(), 0);
+    const fuel::ConsumptionPass none = fuel::storeConsumptions(log);
+    QCOMPARE(none.updated + none.skipped, 0);
+    QCOMPARE(log.recordCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(FuelEvaluationTest)
