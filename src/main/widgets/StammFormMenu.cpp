@@ -93,8 +93,9 @@ void buildMainMenu(TStammForm& form) {
     form.Reparaturbericht1 = addEntry(form, print, "Reparaturbericht1", "Reparaturbericht",
                                       &TStammForm::Reparaturbericht1Click);
     // The reports of the tabs start disabled: the window opens on tab 0.
-    for (QAction* tabReport : {form.Details1, form.Liste1, form.Termine2, form.Ausgaben2,
-                               form.Fahrtenbuch1, form.Tankbericht1, form.Reparaturbericht1})
+    for (QAction* tabReport :
+         {taxes->menuAction(), form.Details1, form.Liste1, form.Termine2, form.Ausgaben2,
+          form.Fahrtenbuch1, form.Tankbericht1, form.Reparaturbericht1})
         tabReport->setEnabled(false);
 
     QMenu* edit = addMenu(&form, bar, "Editierung1", "&Editierung");

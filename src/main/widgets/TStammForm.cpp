@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
@@ -281,6 +282,8 @@ void TStammForm::showEvent(QShowEvent* event) {
         return;
     m_shownOnce = true;
     // The splitters learn their real size only now.
+    if (layout())
+        layout()->activate();
     ApplySettings();
     FormShow();
     emit shown();

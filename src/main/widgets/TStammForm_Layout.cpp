@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -46,8 +48,18 @@ QWidget* gridPage(QWidget* topPanel, DBGrid* grid) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
-    if (topPanel)
-        layout->addWidget(topPanel);
+    if (topPanel) {
+        // A narrow tab area scrolls the panel sideways rather than growing.
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(topPanel->objectName() + QStringLiteral("Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(topPanel);
+        scroll->setFixedHeight(topPanel->sizeHint().height() +
+                               scroll->horizontalScrollBar()->sizeHint().height());
+        layout->addWidget(scroll);
+    }
     layout->addWidget(grid, 1);
     return page;
 }
@@ -69,6 +81,8 @@ void TStammForm::buildWindow() {
 
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // A narrow tab area scrolls its tabs instead of widening itself.
+    PageControl1->setUsesScrollButtons(true);
     DBGTermine = makeGrid("DBGTermine", DSTermine,
                           {{QStringLiteral("Fahrzeug")},
                            {QStringLiteral("Datum")},

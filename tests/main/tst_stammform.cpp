@@ -1,0 +1,542 @@
+// The main window through its real widgets: start-up with the settings and
+// their defaults, the layout of menus, tool bar, tabs and grids, every tab
+// following the current vehicle, the tab switch, help, and the shut-down
+// question with what it writes.
+#include "StammFormWindow.h"
+
+#include "components/widgets/DBDateEdit.h"
+#include "components/widgets/DBEdit.h"
+#include "components/widgets/DBGrid.h"
+#include "components/widgets/DBLookupComboBox.h"
+#include "components/widgets/DBNavigator.h"
+#include "main/widgets/HelpWindow.h"
+#include "store/DataSetModel.h"
+#include "store/EngineError.h"
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QToolTip>
+
+using namespace qv;
+using qv::test::ScriptedDialogService;
+using qv::test::StammFormWindow;
+using Button = DialogService::Button;
+
+namespace {
+
+// A menu as text: entries by their text, "-" for a separator, "(aus)" after
+// a disabled entry, sub-menus as "Name > [ ... ]".
+QString describe(const QMenu* menu) {
+    QStringList parts;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            parts << QStringLiteral("-");
+            continue;
+        }
+        QString text = action->text().remove(QLatin1Char('&'));
+        if (action->menu())
+            text += QStringLiteral(" > [") + describe(action->menu()) + QLatin1Char(']');
+        if (!action->isEnabled())
+            text += QStringLiteral(" (aus)");
+        parts << text;
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+QStringList columnOf(DBGrid* grid, int column) {
+    QStringList values;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        values << grid->model()->index(row, column).data().toString();
+    return values;
+}
+
+QStringList programSectionNames(const QByteArray& file) {
+    for (const auto& section : SettingsStore::parse(file)) {
+        if (section.name == QLatin1String("Programm")) {
+            QStringList names;
+            for (const auto& entry : section.entries)
+                names << entry.name;
+            return names;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TstStammForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartUsesEveryDefault();
+    void storedSettingsPlaceTheWindow_data();
+    void storedSettingsPlaceTheWindow();
+    void cancelOnShutDownKeepsRunningAndWritesNothing();
+    void okOnShutDownWritesEveryValueInOrder();
+    void sizesAndStateAreKeptAcrossARestart();
+    void tablesThatCannotBeOpenedAskForAFolderOnce_data();
+    void tablesThatCannotBeOpenedAskForAFolderOnce();
+
+    void menusCarryEveryEntrySeparatorAndDisabledState();
+    void toolBarButtonsInOrderWithTheirHints();
+    void hintsFollowTheSetting();
+    void tabSwitchEnablesOnlyTheReportOfTheShownTab_data();
+    void tabSwitchEnablesOnlyTheReportOfTheShownTab();
+    void gridsShowTheirColumnsAndWidths();
+
+    void everyTabFollowsTheCurrentVehicle();
+    void vehicleAndDetailRowsAreEditedAndSaved();
+    void aResultWithoutTheVehicleFieldsIsRefused();
+    void helpOpensAtItsContents();
+};
+
+void TstStammForm::init() {
+    ScriptedDialogService::install();
+}
+
+void TstStammForm::cleanup() {
+    test::expectNoTopLevelWindowsLeft();
+}
+
+void TstStammForm::firstStartUsesEveryDefault() {
+    StammFormWindow w;
+    TStammForm& form = w.create();
+    QCOMPARE(form.pos(), QPoint(25, 25));
+    QCOMPARE(form.size(), QSize(600, 440));
+    QCOMPARE(form.Settings, [&] {
+        AppSettings defaults;
+        defaults.dataPath = w.folder.path();
+        return defaults;
+    }());
+    QCOMPARE(form.ProgramFolder, w.folder.path());
+    QCOMPARE(form.DataPath, w.folder.path());
+    QCOMPARE(form.NetPath, QString());
+    QCOMPARE(form.LSonstiges1->text(), QStringLiteral("Frei1"));
+    QCOMPARE(form.LSonstiges2->text(), QStringLiteral("Frei2"));
+    QCOMPARE(form.windowState(), Qt::WindowNoState);
+    // The nine working tables are open; the others wait for their command.
+    for (Table* t : {form.MasterTable, form.TPersonen, form.TTermine, form.TKasse, form.TSteuer,
+                     form.TFahrtenbuch, form.TReparaturen, form.VorlagenDaten, form.TTanken})
+        QVERIFY2(t->isActive(), qPrintable(t->tableName()));
+    for (Table* t : {form.TArchiv, form.TSysop, form.TErgebnis})
+        QVERIFY(!t->isActive());
+    w.show();
+    QCOMPARE(form.CurrentTableName, QStringLiteral("Master.db"));
+    QVERIFY(w.closeAnswering(Button::Ok));
+}
+
+void TstStammForm::storedSettingsPlaceTheWindow_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("state");
+    QTest::newRow("normal") << "1" << int(Qt::WindowNoState);
+    QTest::newRow("maximised, hexadecimal") << "0x2" << int(Qt::WindowMaximized);
+    QTest::newRow("minimised") << "3" << int(Qt::WindowMinimized);
+    QTest::newRow("as designed") << "0" << int(Qt::WindowNoState);
+    QTest::newRow("not a number") << "gross" << int(Qt::WindowNoState);
+}
+
+void TstStammForm::storedSettingsPlaceTheWindow() {
+    QFETCH(QString, status);
+    QFETCH(int, state);
+    StammFormWindow w;
+    w.presetSettings({{QStringLiteral("FensterStatus"), status},
+                      {QStringLiteral("FensterTop"), QStringLiteral("0x40")},
+                      {QStringLiteral("FensterLeft"), QStringLiteral("70")},
+                      {QStringLiteral("FensterWidth"), QStringLiteral("900")},
+                      {QStringLiteral("FensterHeight"), QStringLiteral("Hoch")},
+                      {QStringLiteral("Own1"), QStringLiteral("Kühlung; Ladebordwand")}});
+    TStammForm& form = w.create();
+    QCOMPARE(int(form.windowState()), state);
+    if (state == Qt::WindowNoState) {
+        QCOMPARE(form.pos(), QPoint(70, 64));
+        QCOMPARE(form.size(), QSize(900, 440)); // a height that is no number: its default
+    }
+    QCOMPARE(form.LSonstiges1->text(), QStringLiteral("Kühlung; Ladebordwand"));
+}
+
+void TstStammForm::cancelOnShutDownKeepsRunningAndWritesNothing() {
+    StammFormWindow w;
+    w.presetSettings({{QStringLiteral("Tabelle2"), QStringLiteral("333")}});
+    TStammForm& form = w.show();
+    const QByteArray before = w.settingsFile();
+    auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
+    // Through the menu entry, the tool button and the close box alike.
+    dialogs.answerButton(Button::Cancel).answerButton(Button::Cancel).answerButton(Button::Cancel);
+    w.child<QMenu>(QStringLiteral("Datei1"))
+        ->findChild<QAction*>(QStringLiteral("Beenden1"))
+        ->trigger();
+    test::click(&form, QStringLiteral("TBBeenden"));
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QCOMPARE(dialogs.messageTexts(), QStringList(3, QStringLiteral("Programm beenden ?")));
+    QCOMPARE(dialogs.prompts().at(0).icon, DialogService::Icon::Confirmation);
+    QCOMPARE(dialogs.prompts().at(0).buttons, DialogService::Buttons::OkCancel);
+    QCOMPARE(w.settingsFile(), before);
+    QVERIFY(w.closeAnswering(Button::Ok));
+    QVERIFY(!form.isVisible());
+}
+
+void TstStammForm::okOnShutDownWritesEveryValueInOrder() {
+    StammFormWindow w;
+    TStammForm& form = w.show();
+    form.Settings.own2 = QStringLiteral("Anhänger=ja");
+    form.Settings.linienlaenge = 640;
+    form.NetPath = QStringLiteral("//server/fuhrpark");
+    QVERIFY(w.closeAnswering(Button::Ok));
+    const QByteArray file = w.settingsFile();
+    QCOMPARE(
+        programSectionNames(file),
+        QStringList({"Tabelle1", "Tabelle2", "Hints", "Preview", "Linien", "DruckSetup", "Fahrer",
+                     "Time1", "Time2", "Own1", "Own2", "DRPortrait", "LinienLaenge", "FensterTop",
+                     "FensterHeight", "FensterLeft", "FensterWidth", "FensterStatus"}));
+    SettingsStore store;
+    QVERIFY(store.open());
+    using settings::Programm;
+    QCOMPARE(store.readString(Programm, QStringLiteral("Own2")), QStringLiteral("Anhänger=ja"));
+    QCOMPARE(store.readString(Programm, QStringLiteral("Linienlaenge")), QStringLiteral("640"));
+    QCOMPARE(store.readString(Programm, QStringLiteral("Hints")), QStringLiteral("1"));
+    QCOMPARE(store.readString(Programm, QStringLiteral("DRPortrait")), QStringLiteral("0"));
+    QCOMPARE(store.readString(Programm, QStringLiteral("FensterStatus")), QStringLiteral("1"));
+    QCOMPARE(store.readString(settings::Pfade, QStringLiteral("Datenpfad")), w.folder.path());
+    QCOMPARE(store.readString(settings::Pfade, QStringLiteral("Netzpfad")),
+             QStringLiteral("//server/fuhrpark"));
+}
+
+void TstStammForm::sizesAndStateAreKeptAcrossARestart() {
+    StammFormWindow w;
+    w.presetSettings({{QStringLiteral("FensterWidth"), QStringLiteral("1100")},
+                      {QStringLiteral("FensterHeight"), QStringLiteral("760")},
+                      {QStringLiteral("Tabelle1"), QStringLiteral("330")},
+                      {QStringLiteral("Tabelle2"), QStringLiteral("520")}});
+    {
+        TStammForm& form = w.show();
+        QCOMPARE(form.POben->height(), 330);
+        QCOMPARE(form.PageControl1->width(), 520);
+        // The user drags both splitters and moves the window.
+        form.VerticalSplitter->setSizes({610, 400});
+        form.HorizontalSplitter->setSizes({360, 300});
+        form.move(40, 50);
+        QVERIFY(w.closeAnswering(Button::Ok));
+    }
+    {
+        TStammForm& form = w.create();
+        QCOMPARE(form.Settings.tabelle1, 360);
+        QCOMPARE(form.Settings.tabelle2, 610);
+        w.show();
+        QCOMPARE(form.POben->height(), 360);
+        QCOMPARE(form.PageControl1->width(), 610);
+        QCOMPARE(form.pos(), QPoint(40, 50));
+        QCOMPARE(form.size(), QSize(1100, 760));
+        // Closing while minimised brings the next start up minimised, at
+        // the size it will have when restored.
+        form.setWindowState(Qt::WindowMinimized);
+        QVERIFY(w.closeAnswering(Button::Ok));
+    }
+    TStammForm& form = w.create();
+    QCOMPARE(form.Settings.fensterStatus, 3);
+    QVERIFY(form.isMinimized());
+    QCOMPARE(form.Settings.fensterWidth, 1100);
+}
+
+void TstStammForm::tablesThatCannotBeOpenedAskForAFolderOnce_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("folder chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TstStammForm::tablesThatCannotBeOpenedAskForAFolderOnce() {
+    QFETCH(bool, confirm);
+    StammFormWindow w(StammFormWindow::Content::NoTables);
+    test::TempFolder backups;
+    auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
+    if (confirm)
+        dialogs.answerFolder(backups.path());
+    else
+        dialogs.answerCancel();
+    TStammForm& form = w.create();
+    QCOMPARE(dialogs.prompts().size(), 1); // the chooser, and no message of its own
+    QCOMPARE(dialogs.prompts().at(0).kind, ScriptedDialogService::Kind::Folder);
+    QCOMPARE(form.DataPath, confirm ? backups.path() : w.folder.path());
+    QCOMPARE(form.ProgramFolder, w.folder.path());
+    QVERIFY(!form.MasterTable->isActive());
+    QCOMPARE(form.MasterTable->folder(), w.folder.path());
+}
+
+void TstStammForm::menusCarryEveryEntrySeparatorAndDisabledState() {
+    StammFormWindow w;
+    TStammForm& form = w.create();
+    QStringList menus;
+    for (QAction* top : form.menuBar()->actions())
+        menus << top->text().remove(QLatin1Char('&')) + QStringLiteral(": ") +
+                     describe(top->menu());
+    QCOMPARE(menus,
+             QStringList(
+                 {"Datei: Laden aus Netzpfad | Laden aus Datenpfad | Speichern | Speichern unter | "
+                  "Netz Sicherung | - | Einstellungen | Druckeinrichtung | - | Beenden",
+                  "Suchen: Standard | - | Suche eines Fahres | Suche einer Fahrgestellnummer | "
+                  "Suche eines Kennzeichens | - | Detail Suche | - | Ordnen nach Kennzeichen | "
+                  "Ordnen nach Kfz-Typ | -",
+                  "Drucken: Aktuelle Fahrzeugliste | Personenliste | Personendetail | "
+                  "Steuern/Versicherung > [Details (aus) | Liste (aus)] (aus) | Termine (aus) | "
+                  "Ausgaben (aus) | Fahrtenbuch (aus) | Tankbericht (aus) | Reparaturbericht (aus)",
+                  "Editierung: Fahrzeug > [Fahrzeug | Modell | Bezeichnung | Status | Zustand | "
+                  "Erlaubnisse | Treibstoff] | Termine > [Termin Art] | Ausgaben > [Ausgabe Art] | "
+                  "Reparaturen > [Art der Reparatur]",
+                  "Aktionen: Fahrer-Menü | - | Fahrzeug löschen (aus)",
+                  "Sonstiges: Währungstaschenrechner | - | Passwort ändern (aus) | - | "
+                  "System - Operation (aus) | -",
+                  "Hilfe: Hilfe | - | Sonstiges | - | Auszeichnungen (aus)"}));
+    QCOMPARE(w.child<QMenu>(QStringLiteral("Suchen1"))->toolTip(),
+             QStringLiteral("Suchen, Auswerten & ordnen"));
+    // The entries without a command do nothing, whatever tab is shown.
+    for (int tab = 0; tab < form.PageControl1->count(); ++tab) {
+        form.PageControl1->setCurrentIndex(tab);
+        for (const char* name :
+             {"Fahrzeuglschen1", "Passwortndern1", "SystemOperation1", "Auszeichnungen1"})
+            QVERIFY(!form.findChild<QAction*>(QLatin1String(name))->isEnabled());
+    }
+}
+
+void TstStammForm::toolBarButtonsInOrderWithTheirHints() {
+    StammFormWindow w;
+    TStammForm& form = w.create();
+    QStringList buttons;
+    for (QToolButton* b : form.TopPanel->findChildren<QToolButton*>())
+        buttons << b->objectName() + QLatin1Char('=') + b->toolTip() +
+                       (b->text().trimmed().isEmpty() ||
+                                b->toolButtonStyle() == Qt::ToolButtonIconOnly
+                            ? QString()
+                            : QLatin1Char('/') + b->text());
+    QCOMPARE(buttons, QStringList({"TBBeenden=Programm beenden",
+                                   "TBDrucken=Drucken der aktuellen Fahrzeugliste",
+                                   "TBSKennzeichen=Nach Kennzeichen suchen",
+                                   "TBSFahrer=Suche eines Fahres", "TBExpert=Detail Suche",
+                                   "TBLoeschen=Aktuelles Fahrzeug in das Archiv verschieben",
+                                   "TBStandard=/Standard  ", "TBFahrer=Fahrer-Menü",
+                                   "TBEuro=Währungstaschenrechner", "TBHelp=Hilfe"}));
+}
+
+void TstStammForm::hintsFollowTheSetting() {
+    StammFormWindow w;
+    w.presetSettings({{QStringLiteral("Hints"), QStringLiteral("0")}});
+    TStammForm& form = w.show();
+    auto* button = w.child<QToolButton>(QStringLiteral("TBLoeschen"));
+    auto askForHint = [button] {
+        QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &event);
+        const bool shown = QToolTip::isVisible();
+        QToolTip::hideText();
+        return shown;
+    };
+    QVERIFY(!askForHint());
+    form.Settings.hints = true;
+    form.ApplySettings();
+    QVERIFY(askForHint());
+    QVERIFY(w.closeAnswering(Button::Ok));
+}
+
+void TstStammForm::tabSwitchEnablesOnlyTheReportOfTheShownTab_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("enabled"); // the one report entry, empty for none
+    QTest::newRow("Termine") << 1 << "Termine2";
+    QTest::newRow("Versicherung + Steuren") << 2 << "SteuernVersicherung1";
+    QTest::newRow("Ausgaben") << 3 << "Ausgaben2";
+    QTest::newRow("Fahrtenbuch") << 4 << "Fahrtenbuch1";
+    QTest::newRow("Tanken") << 5 << "Tankbericht1";
+    QTest::newRow("Reparaturen") << 6 << "Reparaturbericht1";
+    QTest::newRow("back to Allgemeine Angaben") << 0 << "";
+}
+
+void TstStammForm::tabSwitchEnablesOnlyTheReportOfTheShownTab() {
+    QFETCH(int, tab);
+    QFETCH(QString, enabled);
+    StammFormWindow w;
+    TStammForm& form = w.create();
+    const QStringList entries{"Termine2",     "SteuernVersicherung1", "Ausgaben2",
+                              "Fahrtenbuch1", "Tankbericht1",         "Reparaturbericht1"};
+    auto enabledEntries = [&] {
+        QStringList on;
+        for (const QString& name : entries) {
+            auto* menu = form.findChild<QMenu*>(name);
+            QAction* action = menu ? menu->menuAction() : form.findChild<QAction*>(name);
+            if (action->isEnabled())
+                on << name;
+        }
+        return on;
+    };
+    QCOMPARE(enabledEntries(), QStringList());
+    form.PageControl1->setCurrentIndex(tab == 0 ? 5 : (tab + 1) % 7); // from another tab
+    form.PageControl1->setCurrentIndex(tab);
+    QCOMPARE(enabledEntries(), enabled.isEmpty() ? QStringList() : QStringList{enabled});
+    if (tab == 2) {
+        QVERIFY(form.Details1->isEnabled());
+        QVERIFY(form.Liste1->isEnabled());
+    }
+}
+
+void TstStammForm::gridsShowTheirColumnsAndWidths() {
+    StammFormWindow w;
+    TStammForm& form = w.create();
+    auto describeGrid = [](DBGrid* grid) {
+        QStringList columns;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            const int width = grid->columnList().value(c, DBGridColumn({})).width;
+            columns << (width > 0 ? QStringLiteral("%1 (%2)").arg(title).arg(width) : title);
+        }
+        return columns.join(QStringLiteral(", "));
+    };
+    QCOMPARE(describeGrid(form.DBGMaster),
+             QStringLiteral("Kennzeichen, Marke, Modell, Status, Fahrgestell, Fahrer"));
+    QCOMPARE(describeGrid(form.DBGTermine),
+             QStringLiteral("Fahrzeug, Datum, Art (200), Bemerkung (500)"));
+    QCOMPARE(describeGrid(form.DBGKasse),
+             QStringLiteral("Fahrzeug, Datum, Art (200), Betrag (80), Bemerkung (300)"));
+    QCOMPARE(describeGrid(form.DBGFahrtenbuch),
+             QStringLiteral("Fahrzeug, Abfahrt Datum, Abfahrt Zeit, Abfahrt Ort, Ankunft Datum, "
+                            "Ankunft Zeit, Ankunft Ort, Strecke (km), Fahrzeit, Bemerkung"));
+    QCOMPARE(describeGrid(form.DBGTanken),
+             QStringLiteral("Kennzeichen, Fahrer (200), Km-Stand, Km, Liter, Durchschnitt, "
+                            "Literpreis, Betrag"));
+    QCOMPARE(describeGrid(form.DBGReparaturen),
+             QStringLiteral("Kennzeichen, Fahrer (180), Kilometerstand, Art der Reparatur (400), "
+                            "Kosten, Reparaturtage, Ausfallkosten, Datum"));
+    QCOMPARE(form.DBGTermine->columnWidth(3), 500);
+    QStringList tabs;
+    for (int i = 0; i < form.PageControl1->count(); ++i)
+        tabs << form.PageControl1->tabText(i);
+    QCOMPARE(tabs, QStringList({"Allgemeine Angaben", "Termine", "Versicherung + Steuren",
+                                "Ausgaben", "Fahrtenbuch", "Tanken", "Reparaturen"}));
+    QCOMPARE(form.RichEdit1->toolTip(), QStringLiteral("Termine diesen Monat"));
+    QCOMPARE(form.RichEdit2->toolTip(), QStringLiteral("Termine nächsten Monat"));
+}
+
+void TstStammForm::everyTabFollowsTheCurrentVehicle() {
+    StammFormWindow w;
+    TStammForm& form = w.show();
+    QVERIFY(form.MasterTable->recordCount() >= 3);
+    for (int row : {2, 0}) {
+        form.DBGMaster->setFocus();
+        form.DBGMaster->setCurrentIndex(form.DBGMaster->model()->index(row, 0));
+        const QString plate = form.MasterTable->asString(QStringLiteral("Kennzeichen"));
+        QCOMPARE(w.child<DBEdit>(QStringLiteral("DBEKennzeichen"))->text(), plate);
+        QCOMPARE(w.child<DBLookupComboBox>(QStringLiteral("DBLCBMarke"))->shownText(),
+                 form.MasterTable->asString(QStringLiteral("Marke")));
+        for (DBGrid* grid : {form.DBGTermine, form.DBGFahrtenbuch, form.DBGKasse, form.DBGTanken,
+                             form.DBGReparaturen}) {
+            const QStringList plates = columnOf(grid, 0);
+            QVERIFY2(!plates.isEmpty(), qPrintable(grid->objectName()));
+            QCOMPARE(plates, QStringList(plates.size(), plate));
+        }
+        QCOMPARE(form.TSteuer->asString(QStringLiteral("Kennzeichen")), plate);
+        QCOMPARE(w.child<DBEdit>(QStringLiteral("DBEVersicherer"))->text(),
+                 form.TSteuer->asString(QStringLiteral("Versicherer")));
+    }
+    QVERIFY(w.closeAnswering(Button::Ok));
+}
+
+void TstStammForm::vehicleAndDetailRowsAreEditedAndSaved() {
+    StammFormWindow w(StammFormWindow::Content::Empty);
+    TStammForm& form = w.show();
+    // A new vehicle through the navigator and the record form.
+    auto* navigator = w.child<DBNavigator>(QStringLiteral("DBNavigator1"));
+    navigator->clickButton(DBNavigator::Insert);
+    test::replaceText(&form, QStringLiteral("DBEKennzeichen"), QStringLiteral("B-ÜV 7"));
+    test::replaceText(&form, QStringLiteral("DBDEErstzulassung"), QStringLiteral("1.4.2019"));
+    test::setChecked(&form, QStringLiteral("RBWinterreifen"), true);
+    auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
+    dialogs.answerButton(Button::Ok); // the driver check: no driver assigned
+    navigator->clickButton(DBNavigator::Post);
+    QCOMPARE(dialogs.messageTexts(),
+             QStringList{QStringLiteral("Diesem Fahrzeug wurde kein Fahrer zugeordnet")});
+    QCOMPARE(form.MasterTable->state(), DataSet::State::Browse);
+    QCOMPARE(form.MasterTable->asString(QStringLiteral("Erstzulassung")),
+             QStringLiteral("01.04.2019"));
+    QCOMPARE(form.MasterTable->asString(QStringLiteral("Bereifung")),
+             QStringLiteral("Winterreifen"));
+    // An appointment typed into the grid belongs to the vehicle.
+    form.PageControl1->setCurrentIndex(1);
+    DBGrid* dates = form.DBGTermine;
+    dates->setFocus();
+    QTest::keyClick(dates, Qt::Key_Down); // begins the first row of the empty grid
+    QCOMPARE(dates->model()->rowCount(), 1);
+    auto typeInto = [dates](int column, const QString& text) {
+        dates->setCurrentIndex(dates->model()->index(0, column));
+        QTest::keyClick(dates, Qt::Key_F2);
+        test::typeText(QApplication::focusWidget(), text + QLatin1Char('\n'));
+        QApplication::processEvents(); // the editor commits from a queued call
+    };
+    typeInto(1, QStringLiteral("24122026"));
+    typeInto(2, QStringLiteral("Hauptuntersuchung"));
+    form.DBGMaster->setFocus(); // leaving the grid saves the row
+    QCOMPARE(form.TTermine->state(), DataSet::State::Browse);
+    Table check(w.folder.path(), QStringLiteral("Termine.DB"));
+    check.open();
+    QCOMPARE(check.recordCount(), 1);
+    QCOMPARE(check.asString(QStringLiteral("Fahrzeug")), QStringLiteral("B-ÜV 7"));
+    QCOMPARE(check.asDate(QStringLiteral("Datum")), QDate(2026, 12, 24));
+    QCOMPARE(check.asString(QStringLiteral("Art")), QStringLiteral("Hauptuntersuchung"));
+    // Tax data for a vehicle that has none yet: typing begins its row.
+    form.PageControl1->setCurrentIndex(2);
+    test::replaceText(&form, QStringLiteral("DBESteuersatz"), QStringLiteral("12,50"));
+    w.child<DBNavigator>(QStringLiteral("DBNavigator2"))->clickButton(DBNavigator::Post);
+    Table tax(w.folder.path(), QStringLiteral("Steuer.db"));
+    tax.open();
+    QCOMPARE(tax.recordCount(), 1);
+    QCOMPARE(tax.asString(QStringLiteral("Kennzeichen")), QStringLiteral("B-ÜV 7"));
+    QCOMPARE(tax.asFloat(QStringLiteral("Steuersatz")), 12.5);
+    QVERIFY(w.closeAnswering(Button::Ok));
+}
+
+void TstStammForm::aResultWithoutTheVehicleFieldsIsRefused() {
+    StammFormWindow w;
+    TStammForm& form = w.create();
+    // A table without the vehicle fields cannot become the vehicle list.
+    form.MasterTable->close();
+    form.MasterTable->setTableName(QStringLiteral("Personen.db"));
+    QVERIFY_THROWS_EXCEPTION(EngineError, form.MasterTable->open());
+    form.MasterTable->setTableName(QStringLiteral("Master.db"));
+    form.MasterTable->open();
+    QVERIFY(form.MasterTable->recordCount() > 0);
+}
+
+void TstStammForm::helpOpensAtItsContents() {
+    StammFormWindow w;
+    auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
+    TStammForm& form = w.create();
+    // Without the help file: a message, no empty window.
+    dialogs.answerButton(Button::Ok);
+    form.findChild<QAction*>(QStringLiteral("Hilfe2"))->trigger();
+    QCOMPARE(dialogs.messageTexts().size(), 1);
+    QVERIFY(dialogs.messageTexts().at(0).contains(QStringLiteral("PDrov.html")));
+    w.folder.writeFile(QStringLiteral("language/PDrov.html"),
+                       QByteArrayLiteral("<html><body><p>Vorwort</p>"
+                                         "<h1 id=\"Inhaltsangabe\">Inhalt</h1></body></html>"));
+    form.findChild<QAction*>(QStringLiteral("Hilfe2"))->trigger();
+    HelpWindow* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* h = qobject_cast<HelpWindow*>(top); h && h->isVisible())
+            help = h;
+    }
+    QVERIFY(help);
+    QCOMPARE(help->browser()->source().fragment(), QStringLiteral("Inhaltsangabe"));
+    QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Inhalt")));
+    // Shutting down closes the help window with the program.
+    w.show();
+    QVERIFY(w.closeAnswering(Button::Ok));
+    QVERIFY(!help->isVisible());
+}
+
+QTEST_MAIN(TstStammForm)
+#include "tst_stammform.moc"
