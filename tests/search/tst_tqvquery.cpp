@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -468,6 +469,9 @@ void TstTQVQuery::helpButtonsBringTheirViewToTheFront() {
             QVERIFY(help->isVisible() && !help->isModal());
             shown.append(help->currentView()->objectName());
             shown.append(help->currentView()->document()->begin().text());
+            // The text opens at its top.
+            QCOMPARE(help->currentView()->textCursor().position(), 0);
+            QCOMPARE(help->currentView()->verticalScrollBar()->value(), 0);
         })
         .click(QStringLiteral("TBTexte"))
         .then([&](QWidget* dialog) {

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +27,7 @@ void loadInto(QTextBrowser* view, const QString& path) {
     QString error;
     if (!loadRtfFile(*view->document(), path, &error))
         throw EngineError(error);
+    view->moveCursor(QTextCursor::Start); // the text opens at its top
 }
 
 } // namespace
