@@ -47,6 +47,10 @@ TQVModalDialog::TQVModalDialog(Table* table, const TQVComponent& owner, QWidget*
     BCancel = new QPushButton(QStringLiteral("Cancel"), this);
     BCancel->setObjectName(QStringLiteral("BCancel"));
     BCancel->setAutoDefault(false);
+    // The buttons leave the focus in the grid: leaving it would save the row
+    // being typed before "Cancel" could drop it.
+    BOK->setFocusPolicy(Qt::NoFocus);
+    BCancel->setFocusPolicy(Qt::NoFocus);
     connect(BOK, &QPushButton::clicked, this, &TQVModalDialog::okClick);
     connect(BCancel, &QPushButton::clicked, this, &TQVModalDialog::reject);
 
