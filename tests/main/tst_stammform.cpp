@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -99,6 +101,7 @@ private slots:
     void vehicleAndDetailRowsAreEditedAndSaved();
     void aResultWithoutTheVehicleFieldsIsRefused();
     void helpOpensAtItsContents();
+    void shippedHelpFileHasItsContentsAndNoBrokenLinks();
 };
 
 void TstStammForm::init() {
@@ -536,6 +539,24 @@ void TstStammForm::helpOpensAtItsContents() {
     w.show();
     QVERIFY(w.closeAnswering(Button::Ok));
     QVERIFY(!help->isVisible());
+}
+
+void TstStammForm::shippedHelpFileHasItsContentsAndNoBrokenLinks() {
+    QFile file(QStringLiteral(QV_SOURCE_DATA_DIR "/language/PDrov.html"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    QSet<QString> anchors;
+    static const QRegularExpression name(QStringLiteral("<a name=\"([^\"]+)\""));
+    for (const auto& m : name.globalMatch(html))
+        anchors.insert(m.captured(1));
+    QVERIFY(anchors.contains(QStringLiteral("Inhaltsangabe")));
+    static const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+    for (const auto& m : link.globalMatch(html))
+        QVERIFY2(anchors.contains(m.captured(1)), qPrintable(m.captured(1)));
+    // The viewer finds the topic in the document.
+    HelpWindow help;
+    QVERIFY(help.showTopic(file.fileName(), QStringLiteral("Inhaltsangabe")));
+    QVERIFY(help.browser()->document()->toPlainText().contains(QStringLiteral("Inhaltsangabe")));
 }
 
 QTEST_MAIN(TstStammForm)
