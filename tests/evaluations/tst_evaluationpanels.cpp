@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -100,6 +102,21 @@ void fillFleet(const QString& folder) {
             {"Betrag", 21.0}});
 }
 
+// The fleet is written once (every post is a synced transaction) and copied
+// into each window's folder.
+void copyFleetInto(const QString& target) {
+    static TempFolder fleet;
+    static const bool filled = [] {
+        fleet.withTables();
+        fillFleet(fleet.path());
+        return true;
+    }();
+    Q_UNUSED(filled)
+    const QDir source(fleet.path());
+    for (const QString& file : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(file), QDir(target).filePath(file));
+}
+
 enum Tab { Ausgaben = 3, Tanken = 5, Reparaturen = 6 };
 
 // The main window on a folder of its own, shown on one tab, on vehicle A.
@@ -109,8 +126,7 @@ struct Window {
     std::unique_ptr<TStammForm> form;
 
     explicit Window(Tab tab) {
-        folder.withTables();
-        fillFleet(folder.path());
+        copyFleetInto(folder.path());
         form = std::make_unique<TStammForm>(folder.path());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
