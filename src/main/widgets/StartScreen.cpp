@@ -11,6 +11,7 @@ namespace qv {
 StartScreen::StartScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("StartScreen"));
+    setWindowTitle(QStringLiteral("Pendrova"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
 }

@@ -5,6 +5,7 @@
 
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/DialogService.h"
+#include "components/widgets/TQVPath.h"
 #include "main/SettingsStore.h"
 #include "main/widgets/HelpWindow.h"
 #include "main/widgets/StartScreen.h"
@@ -228,10 +229,7 @@ void TStammForm::SetupComponents() {
     } catch (const EngineError&) {
         // Tables that cannot be opened: the user may name the folder of the
         // backup archive (to restore from it); start-up goes on either way.
-        DialogService::FolderRequest request;
-        request.startFolder = DataPath;
-        request.parent = this;
-        if (auto folder = DialogService::instance().chooseFolder(request)) {
+        if (std::optional<QString> folder = chooseFolder()) {
             DataPath = *folder;
             setDataFolders();
             try {
@@ -240,6 +238,20 @@ void TStammForm::SetupComponents() {
             }
         }
     }
+}
+
+// The folder chooser component of the window, or the plain folder dialog
+// while there is none.
+std::optional<QString> TStammForm::chooseFolder() {
+    if (QVPath1) {
+        if (!QVPath1->Execute())
+            return std::nullopt;
+        return QVPath1->path();
+    }
+    DialogService::FolderRequest request;
+    request.startFolder = DataPath;
+    request.parent = this;
+    return DialogService::instance().chooseFolder(request);
 }
 
 void TStammForm::OpenDataTables() {

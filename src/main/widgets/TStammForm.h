@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -282,6 +283,7 @@ private:
     void createDataObjects();
     void setDataFolders();
     void placeWindow();
+    std::optional<QString> chooseFolder();
     bool m_shownOnce = false;
     QPointer<QWidget> m_helpWindow;
     QPointer<QWidget> m_startScreen;
