@@ -175,6 +175,7 @@ private slots:
     void fuelEvaluation();
     void fuelBearbeitenPutsTheLogBack();
     void durchschnittUpdatesTheLogWhateverTheGridShows();
+    void durchschnittTakesTheCellBeingTyped();
     void repairEvaluation_data();
     void repairEvaluation();
     void repairBearbeitenPutsTheLogBack();
@@ -341,6 +342,28 @@ void EvaluationPanelsTest::durchschnittUpdatesTheLogWhateverTheGridShows() {
 
     QVERIFY(w.click("TBTankenExec"));
     QCOMPARE(w.text("TankDurchschnitt"), QStringLiteral("3,79 l"));
+}
+
+void EvaluationPanelsTest::durchschnittTakesTheCellBeingTyped() {
+    Window w(Tanken);
+    QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+    DBGrid* grid = w.form->DBGTanken;
+    const QModelIndex km = grid->model()->index(1, 3); // Kalle's refuelling, no kilometres yet
+    QCOMPARE(grid->fieldNameOfColumn(3), QStringLiteral("Km"));
+    grid->setFocus();
+    grid->setCurrentIndex(km);
+    grid->edit(km);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid);
+    typeText(editor, QStringLiteral("400"));
+
+    // No skipped refuelling, so no message.
+    QVERIFY(w.click("TBQTanken"));
+    auto log = openQuery(w.folder.path(), QStringLiteral("SELECT Km, Durchschnitt FROM Tanken"));
+    QStringList stored;
+    for (log->first(); !log->eof(); log->next())
+        stored << log->displayText(0) + QLatin1Char('|') + log->displayText(1);
+    QCOMPARE(stored, (QStringList{"600,4|7,58", "400|5", "500|6"}));
 }
 
 void EvaluationPanelsTest::repairEvaluation_data() {
