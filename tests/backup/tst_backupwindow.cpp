@@ -1,0 +1,148 @@
+// The backup commands and the settings window in the real main window,
+// reached through the menu "Datei".
+#include "BackupFixtures.h"
+
+#include "main/StammFormWindow.h"
+
+#include "backup/widgets/BackupCommands.h"
+#include "components/widgets/TQVPath.h"
+#include "main/widgets/TSetupForm.h"
+#include "store/Query.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QtTest>
+
+using namespace qv;
+using namespace qv::test;
+using namespace qv::test::backupfx;
+
+namespace {
+
+QList<DataSet*> workingTables(const TStammForm& form) {
+    return {form.MasterTable,  form.TPersonen,    form.TTermine,      form.TKasse, form.TSteuer,
+            form.TFahrtenbuch, form.TReparaturen, form.VorlagenDaten, form.TTanken};
+}
+
+QList<DataSet*> otherDataSets(const TStammForm& form) {
+    return {form.TErgebnis, form.QKasse,  form.QTanken, form.QReparatur,
+            form.Suche,     form.TArchiv, form.TSysop};
+}
+
+// After every command: the nine working tables open, the other seven closed
+// until their next use.
+bool tablesAsAfterACommand(const TStammForm& form) {
+    for (const DataSet* table : workingTables(form)) {
+        if (!table || !table->isActive())
+            return false;
+    }
+    for (const DataSet* other : otherDataSets(form)) {
+        if (other && other->isActive())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestBackupWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveAndRestoreThroughTheMenu();
+    void restoreWithoutArchiveLeavesTheTables();
+    void settingsWindowThroughTheMenu();
+
+private:
+    void trigger(const QString& action) {
+        auto* entry = m_window->form->findChild<QAction*>(action);
+        QVERIFY2(entry, qPrintable(action));
+        entry->trigger();
+    }
+
+    std::unique_ptr<StammFormWindow> m_window;
+    ScriptedDialogService* m_dialogs = nullptr;
+};
+
+void TestBackupWindow::init() {
+    m_dialogs = &ScriptedDialogService::install();
+    m_window = std::make_unique<StammFormWindow>();
+    m_window->show();
+}
+
+void TestBackupWindow::cleanup() {
+    QVERIFY(m_dialogs->expectAllAnswersUsed());
+    m_window->closeAnswering(DialogService::Button::Ok);
+    m_window.reset();
+    QVERIFY(expectNoTopLevelWindowsLeft());
+}
+
+void TestBackupWindow::saveAndRestoreThroughTheMenu() {
+    TStammForm& form = *m_window->form;
+    const QString program = m_window->folder.path();
+    QCOMPARE(form.DataPath, program); // the default backup folder
+    // Open what the searches and evaluations open, as after their use.
+    form.TArchiv->open();
+    const int vehicles = form.MasterTable->recordCount();
+    QVERIFY(vehicles > 0);
+
+    trigger("Speichern1");
+    const QString archive = program + "/daten.pd";
+    QVERIFY(QFileInfo::exists(archive));
+    QCOMPARE(form.statusBar()->currentMessage(), BackupCommands::savedText(12, archive));
+    QVERIFY(tablesAsAfterACommand(form));
+
+    form.MasterTable->first();
+    m_dialogs->answerButton(DialogService::Button::Ok); // "Soll die Löschung ..."
+    form.MasterTable->deleteRecord();
+    QCOMPARE(form.MasterTable->recordCount(), vehicles - 1);
+
+    trigger("LadenausDatenpfad1");
+    QVERIFY(tablesAsAfterACommand(form));
+    QCOMPARE(form.MasterTable->recordCount(), vehicles);
+    QCOMPARE(form.statusBar()->currentMessage(), BackupCommands::restoredText(12, archive));
+    QCOMPARE(m_dialogs->prompts().size(), 1);
+}
+
+void TestBackupWindow::restoreWithoutArchiveLeavesTheTables() {
+    TStammForm& form = *m_window->form;
+    const Files before = tableFiles(m_window->folder.path());
+    m_dialogs->answerButton(DialogService::Button::Ok);
+    trigger("LadenausDatenpfad1");
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{"Error - no zip file specified"});
+    QCOMPARE(tableFiles(m_window->folder.path()), before);
+    QVERIFY(tablesAsAfterACommand(form));
+}
+
+void TestBackupWindow::settingsWindowThroughTheMenu() {
+    TStammForm& form = *m_window->form;
+    form.SetupForm = new TSetupForm(&form, &form); // as the start-up makes it
+    TempFolder chosen;
+    m_dialogs->answerFolder(chosen.path());
+    ModalDriver driver;
+    driver.waitFor("TSetupForm")
+        .replaceText("Eeigen1", "Tankkarte")
+        .click("SpeedButton1")
+        .then([&](QWidget* dialog) {
+            QCOMPARE(child<QLineEdit>(dialog, "Estandard")->text(), chosen.path());
+        })
+        .click("TBSchliessen");
+    trigger("Einstellungen1");
+    QVERIFY(driver.finished());
+    QCOMPARE(form.Settings.own1, QString("Tankkarte"));
+    QCOMPARE(form.LSonstiges1->text(), QString("Tankkarte"));
+    QCOMPARE(form.DataPath, chosen.path());
+
+    // "Speichern" now writes into the chosen folder.
+    trigger("Speichern1");
+    QVERIFY(QFileInfo::exists(chosen.filePath("daten.pd")));
+    QVERIFY(!QFileInfo::exists(m_window->folder.filePath("daten.pd")));
+}
+
+QTEST_MAIN(TestBackupWindow)
+#include "tst_backupwindow.moc"
