@@ -30,6 +30,8 @@ done
 "$program" init "$work/data" >/dev/null || fail "init of a fresh data folder failed"
 mkdir -p "$work/settings" "$work/run"
 chmod 700 "$work/run"
+# No tip of the day: this test speaks to the main window and its question.
+printf '[TipOfTheDay]\nShow=0\n' >"$work/settings/QV-Pendrova.ini"
 
 # A display number of its own, chosen by the X server.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &

@@ -1,6 +1,6 @@
 #include "main/widgets/StartScreen.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -9,7 +9,7 @@
 namespace qv {
 
 StartScreen::StartScreen(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("StartScreen"));
     setWindowTitle(QStringLiteral("Pendrova"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -21,9 +21,13 @@ void StartScreen::showFor(int ms) {
     resize(m_picture.isNull() ? QSize(420, 220) : m_picture.size().expandedTo(QSize(300, 160)));
     const QRect area = parentWidget() && parentWidget()->isVisible()
                            ? parentWidget()->frameGeometry()
-                           : QGuiApplication::primaryScreen()->availableGeometry();
+                           : QApplication::primaryScreen()->availableGeometry();
     move(area.center() - rect().center());
+    // The screen is only looked at: the window that had the keyboard keeps it.
+    QWidget* active = QApplication::activeWindow();
     show();
+    if (active && QApplication::activeWindow() != active)
+        active->activateWindow();
     QTimer::singleShot(ms, this, &QWidget::close);
 }
 

@@ -297,8 +297,15 @@ void TStammForm::showEvent(QShowEvent* event) {
     if (layout())
         layout()->activate();
     ApplySettings();
-    FormShow();
-    emit shown();
+    // The start screen, the reminders and the tip come once the window is
+    // on the screen, so that their boxes stand over it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FormShow();
+            emit shown();
+        },
+        Qt::QueuedConnection);
 }
 
 void TStammForm::FormShow() {
