@@ -21,8 +21,15 @@ const QLocale& plainLocale() {
     return l;
 }
 
+// Fifteen significant digits, as a double holds them: a sum of amounts shows
+// "2541,8", not the "2541,7999999999997" of its last binary digit.
 QString shortestNumber(double value) {
-    return plainLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+    if (value == 0.0)
+        return QStringLiteral("0");
+    if (std::abs(value) < 1e15 && std::abs(value) >= 1e-4)
+        return plainLocale().toString(QLocale::c().toString(value, 'g', 15).toDouble(), 'f',
+                                      QLocale::FloatingPointShortest);
+    return plainLocale().toString(value, 'g', 15);
 }
 
 [[noreturn]] void refuse(const FieldDef& field, const QString& what) {
