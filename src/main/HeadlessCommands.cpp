@@ -1,5 +1,6 @@
 #include "main/HeadlessCommands.h"
 
+#include "backup/Backup.h"
 #include "backup/HeadlessBackup.h"
 #include "store/DemoFleet.h"
 #include "store/EngineError.h"
@@ -101,8 +102,14 @@ QString cell(QString text) {
 int runSql(const QStringList& args) {
     if (args.size() != 2)
         return usage();
+    const QString folder = QDir(args[0]).absolutePath();
+    QString recovery;
+    if (!backup::recoverProgramFolder(folder, &recovery)) {
+        err() << recovery << "\n";
+        return 1;
+    }
     Query query;
-    query.setFolder(QDir(args[0]).absolutePath());
+    query.setFolder(folder);
     query.setSql(args[1]);
     try {
         query.open();
@@ -129,8 +136,8 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
     if (argc < 2)
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
-    static const QStringList commands = {QStringLiteral("init"), QStringLiteral("demo"),
-                                         QStringLiteral("sql"), QStringLiteral("backup"),
+    static const QStringList commands = {QStringLiteral("init"),    QStringLiteral("demo"),
+                                         QStringLiteral("sql"),     QStringLiteral("backup"),
                                          QStringLiteral("restore"), QStringLiteral("--help"),
                                          QStringLiteral("-h")};
     if (!commands.contains(command))

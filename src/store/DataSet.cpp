@@ -325,8 +325,12 @@ void DataSet::startNewRecord(int row) {
     emit rowInserted(row);
     m_pos = row;
     m_eof = m_bof = false;
-    if (onNewRecord)
+    if (onNewRecord) {
         onNewRecord(*this);
+        // Values a new record starts with do not count as the user's change:
+        // left untouched, the record is still dropped.
+        m_modified = false;
+    }
     emit currentChanged(m_pos);
     notifyDetails();
 }

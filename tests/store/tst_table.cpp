@@ -129,8 +129,13 @@ void TableTest::postStoresAndCancelRestores() {
     QCOMPARE(fuel.asInteger(QStringLiteral("Km")), 602);
     fuel.cancel();
     QCOMPARE(fuel.asFloat(QStringLiteral("Km")), 600.5);
-    // A new record left untouched is dropped by the next move.
+    // A new record left untouched is dropped by the next move, also when it
+    // started with values of its own.
+    fuel.onNewRecord = [](DataSet& d) {
+        d.setValue(QStringLiteral("Fahrer"), QStringLiteral("Vorgabe"));
+    };
     fuel.append();
+    QCOMPARE(fuel.asString(QStringLiteral("Fahrer")), QStringLiteral("Vorgabe"));
     QCOMPARE(fuel.recordCount(), 2);
     fuel.first();
     QCOMPARE(fuel.recordCount(), 1);
