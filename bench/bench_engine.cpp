@@ -2,6 +2,7 @@
 //   bench_engine FLEET_FOLDER [RUNS]
 // Prints the median of each operation, the sqlite3 figure for the same SQL
 // and the ratio.
+#include "BenchTiming.h"
 #include "store/BatchMove.h"
 #include "store/Query.h"
 #include "store/Table.h"
@@ -19,28 +20,11 @@
 #include <vector>
 
 using namespace qv;
+using qv::bench::median;
+using qv::bench::medianMs;
+using qv::bench::timeMs;
 
 namespace {
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-double timeMs(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double medianMs(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(timeMs(work));
-    return median(times);
-}
 
 double sqliteMs(int runs, const QStringList& args, const std::function<void()>& before = {}) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));

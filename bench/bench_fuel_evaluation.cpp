@@ -4,6 +4,7 @@
 // same mean:
 //   bench_fuel_evaluation FLEET_FOLDER [RUNS]
 // Runs on the offscreen platform unless another one is set.
+#include "BenchTiming.h"
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/DialogService.h"
 #include "main/widgets/TStammForm.h"
@@ -27,23 +28,13 @@
 #include <vector>
 
 using namespace qv;
+using qv::bench::median;
+using qv::bench::medianMs;
+using qv::bench::timeMs;
 
 namespace {
 
 constexpr int FuelTab = 5;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-double timeMs(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 // The sqlite3 tool's time for the mean, and the figure it prints.
 double sqliteMs(int runs, const QString& database, const QString& sql, QString* output) {

@@ -3,6 +3,7 @@
 // sqlite3 tool doing the same CREATE TABLE ... AS SELECT:
 //   bench_search FLEET_FOLDER [RUNS] [TEXT]
 // The fleet comes from bench_make_fleet FLEET_FOLDER 100000.
+#include "BenchTiming.h"
 #include "search/SearchSql.h"
 #include "store/BatchMove.h"
 #include "store/DataSetModel.h"
@@ -23,21 +24,11 @@
 #include <vector>
 
 using namespace qv;
+using qv::bench::median;
+using qv::bench::medianMs;
+using qv::bench::timeMs;
 
 namespace {
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-double timeMs(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // The search dialog's step: the query and the copy into Ergebnis.db.
 void searchIntoErgebnis(const QString& fleet, const QString& text) {
