@@ -4,6 +4,7 @@
 #include "store/DataSetModel.h"
 #include "store/Schema.h"
 #include "store/Table.h"
+#include "support/TempFolder.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -24,15 +25,14 @@ private slots:
 };
 
 namespace {
-struct Folder {
-    QTemporaryDir dir;
-    Folder() { schema::createTables(dir.path()); }
+struct Folder : test::TempFolder {
+    Folder() { withTables(); }
 };
 } // namespace
 
 void DataSetModelTest::showsTheGridColumnsInGermanFormats() {
     Folder f;
-    Table fuel(f.dir.path(), QStringLiteral("Tanken.db"));
+    Table fuel(f.path(), QStringLiteral("Tanken.db"));
     fuel.open();
     fuel.append();
     fuel.setValue(QStringLiteral("Kennzeichen"), QStringLiteral("HH-QV 1"));
@@ -55,7 +55,7 @@ void DataSetModelTest::showsTheGridColumnsInGermanFormats() {
 
 void DataSetModelTest::editingACellPostsWhenTheRowIsLeft() {
     Folder f;
-    Table dates(f.dir.path(), QStringLiteral("Termine.DB"));
+    Table dates(f.path(), QStringLiteral("Termine.DB"));
     dates.open();
     for (int day : {1, 2}) {
         dates.append();
@@ -73,7 +73,7 @@ void DataSetModelTest::editingACellPostsWhenTheRowIsLeft() {
     QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("24.12.2026"));
     QVERIFY(model.setData(model.index(1, 2), QStringLiteral("AU"))); // leaving row 0 posts it
     dates.post();
-    Table check(f.dir.path(), QStringLiteral("Termine.DB"));
+    Table check(f.path(), QStringLiteral("Termine.DB"));
     check.open();
     QCOMPARE(check.asDate(QStringLiteral("Datum")), QDate(2026, 12, 24));
     QCOMPARE(check.asString(QStringLiteral("Art")), QStringLiteral("TÜV"));
@@ -81,7 +81,7 @@ void DataSetModelTest::editingACellPostsWhenTheRowIsLeft() {
 
 void DataSetModelTest::refusedInputIsReportedAndNothingIsLost() {
     Folder f;
-    Table dates(f.dir.path(), QStringLiteral("Termine.DB"));
+    Table dates(f.path(), QStringLiteral("Termine.DB"));
     dates.open();
     dates.append();
     dates.setValue(QStringLiteral("Fahrzeug"), QStringLiteral("A-1"));
@@ -100,7 +100,7 @@ void DataSetModelTest::refusedInputIsReportedAndNothingIsLost() {
 
 void DataSetModelTest::newAndDeletedRowsKeepTheViewInStep() {
     Folder f;
-    Table cash(f.dir.path(), QStringLiteral("Kasse.db"));
+    Table cash(f.path(), QStringLiteral("Kasse.db"));
     cash.open();
     DataSetModel model;
     QAbstractItemModelTester tester(&model);
@@ -127,7 +127,7 @@ void DataSetModelTest::newAndDeletedRowsKeepTheViewInStep() {
 void DataSetModelTest::aLargeTableIsReadOnlyWhereLooked() {
     Folder f;
     {
-        Connection c(QDir(f.dir.path()).filePath(QStringLiteral("Tanken.db")));
+        Connection c(QDir(f.path()).filePath(QStringLiteral("Tanken.db")));
         c.exec(QStringLiteral("BEGIN"));
         Statement st =
             c.prepare(QStringLiteral("INSERT INTO Tanken (Kennzeichen, Liter) VALUES ('X', ?)"));
@@ -137,7 +137,7 @@ void DataSetModelTest::aLargeTableIsReadOnlyWhereLooked() {
         }
         c.exec(QStringLiteral("COMMIT"));
     }
-    Table fuel(f.dir.path(), QStringLiteral("Tanken.db"));
+    Table fuel(f.path(), QStringLiteral("Tanken.db"));
     fuel.open();
     DataSetModel model;
     model.setDataSet(&fuel);

@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "store/Table.h"
 #include "store/TableFiles.h"
+#include "support/TempFolder.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -19,10 +20,8 @@ using namespace qv;
 
 namespace {
 
-struct Fleet {
-    QTemporaryDir dir;
-    Fleet() { schema::createTables(dir.path()); }
-    QString path() const { return dir.path(); }
+struct Fleet : test::TempFolder {
+    Fleet() { withTables(); }
 
     void fillFuel(int rows) {
         Connection c(QDir(path()).filePath(QStringLiteral("Tanken.db")));

@@ -3,6 +3,7 @@
 #include "store/EngineError.h"
 #include "store/Schema.h"
 #include "store/Table.h"
+#include "support/TempFolder.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,10 +13,9 @@ using namespace qv;
 
 namespace {
 
-struct Fleet {
-    QTemporaryDir dir;
-    Fleet() { schema::createTables(dir.path()); }
-    QString path() const { return dir.path(); }
+// A data folder with the twelve empty tables.
+struct Fleet : test::TempFolder {
+    Fleet() { withTables(); }
 };
 
 void addVehicle(Table& master, const QString& plate, const QString& make = QString()) {
