@@ -81,11 +81,6 @@ struct StammFormWindow {
             reportFailure(QStringLiteral("the main window was not shown"));
         if (shown.isEmpty() && !shown.wait(10000))
             reportFailure(QStringLiteral("the main window's start-up steps did not run"));
-        // The offscreen platform hands the keyboard to every window it
-        // shows, the start screen too: it goes, and the main window takes
-        // the keyboard back.
-        if (QWidget* screen = form->findChild<QWidget*>(QStringLiteral("StartScreen")))
-            screen->close();
         if (!form->isMinimized()) {
             form->activateWindow();
             if (!QTest::qWaitForWindowActive(form.get()))

@@ -1,33 +1,26 @@
 #include "main/widgets/StartScreen.h"
 
-#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 namespace qv {
 
-StartScreen::StartScreen(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+// The screen lies over the middle of the main window, inside it: it neither
+// takes the keyboard nor stays behind as a window of its own.
+StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StartScreen"));
-    setWindowTitle(QStringLiteral("Pendrova"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
+    hide();
 }
 
 void StartScreen::showFor(int ms) {
     m_picture = QPixmap(picturePath);
     resize(m_picture.isNull() ? QSize(420, 220) : m_picture.size().expandedTo(QSize(300, 160)));
-    const QRect area = parentWidget() && parentWidget()->isVisible()
-                           ? parentWidget()->frameGeometry()
-                           : QApplication::primaryScreen()->availableGeometry();
-    move(area.center() - rect().center());
-    // The screen is only looked at: the window that had the keyboard keeps it.
-    QWidget* active = QApplication::activeWindow();
+    if (parentWidget())
+        move(parentWidget()->rect().center() - rect().center());
+    raise();
     show();
-    if (active && QApplication::activeWindow() != active)
-        active->activateWindow();
     QTimer::singleShot(ms, this, &QWidget::close);
 }
 

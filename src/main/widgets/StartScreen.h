@@ -6,8 +6,8 @@
 namespace qv {
 
 // The start screen: the program's name, version and release date over its
-// picture, shown for a moment when the main window comes up. A click closes
-// it earlier.
+// picture, shown for a moment over the main window when it comes up. A
+// click closes it earlier.
 class StartScreen : public QWidget {
     Q_OBJECT
 public:
@@ -18,7 +18,7 @@ public:
     QString releaseDate;
     QString picturePath; // shown when it can be read
 
-    // Shows the screen centred over its parent and closes it after `ms`.
+    // Shows the screen in the middle of its parent and closes it after `ms`.
     void showFor(int ms);
 
 protected:
