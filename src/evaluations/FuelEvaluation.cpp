@@ -68,7 +68,9 @@ std::optional<double> consumptionPer100Km(double litres, qint64 km) {
     return roundedToTwoDecimals(litres * 100.0 / double(km));
 }
 
-ConsumptionPass storeConsumptions(Table& log) {
+namespace {
+
+ConsumptionPass storeConsumptionsRecordByRecord(Table& log) {
     ConsumptionPass pass;
     for (log.first(); !log.eof(); log.next()) {
         const double litres = log.asFloat(QStringLiteral("Liter"));
@@ -82,6 +84,23 @@ ConsumptionPass storeConsumptions(Table& log) {
             ++pass.skipped;
         }
     }
+    return pass;
+}
+
+} // namespace
+
+ConsumptionPass storeConsumptions(Table& log) {
+    // One transaction for the whole pass: one disk sync instead of one a
+    // record; a failure leaves every record as it was.
+    log.beginTransaction();
+    ConsumptionPass pass;
+    try {
+        pass = storeConsumptionsRecordByRecord(log);
+    } catch (...) {
+        log.rollbackTransaction();
+        throw;
+    }
+    log.commitTransaction();
     return pass;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "store/DataSet.h"
+
 #include <QObject>
 #include <QPointer>
 
 namespace qv {
-
-class DataSet;
 
 // What data-aware controls bind to: it points at a table or a query object,
 // and can be pointed at another one at run time (a tab that shows its log or

@@ -133,6 +133,34 @@ public:
         fillVehicles();
     }
 
+    // Each table's rows go in as one transaction: one disk sync per table.
+    class InOneTransaction {
+    public:
+        explicit InOneTransaction(QList<Table*> tables) : m_tables(std::move(tables)) {
+            for (Table* t : m_tables)
+                t->beginTransaction();
+        }
+        ~InOneTransaction() {
+            for (Table* t : m_tables) {
+                try {
+                    if (m_committed)
+                        continue;
+                    t->rollbackTransaction();
+                } catch (...) {
+                }
+            }
+        }
+        void commit() {
+            for (Table* t : m_tables)
+                t->commitTransaction();
+            m_committed = true;
+        }
+
+    private:
+        QList<Table*> m_tables;
+        bool m_committed = false;
+    };
+
 private:
     int between(int low, int high) { return int(m_random.bounded(low, high + 1)); }
     double uniform(double low, double high) {
@@ -142,6 +170,7 @@ private:
     void fillTemplates() {
         Table t(m_folder, QStringLiteral("Vorlagen.DB"));
         t.open();
+        InOneTransaction transaction({&t});
         for (const auto& row : templateColumns) {
             t.append();
             for (int c = 0; c < 10; ++c) {
@@ -150,11 +179,13 @@ private:
             }
             t.post();
         }
+        transaction.commit();
     }
 
     void fillPersons() {
         Table t(m_folder, QStringLiteral("Personen.db"));
         t.open();
+        InOneTransaction transaction({&t});
         int n = 0;
         for (const Person& p : persons) {
             t.append();
@@ -181,6 +212,7 @@ private:
             t.post();
             ++n;
         }
+        transaction.commit();
     }
 
     void fillVehicles() {
@@ -198,6 +230,7 @@ private:
         repairs.open();
         Table cash(m_folder, QStringLiteral("Kasse.db"));
         cash.open();
+        InOneTransaction transaction({&master, &dates, &tax, &trips, &fuel, &repairs, &cash});
         const char* const states[] = {"Im Einsatz", "Im Einsatz", "Im Einsatz", "In Werkstatt",
                                       "Reserve"};
         const char* const conditions[] = {"Sehr gut", "Gut", "Gut", "Befriedigend"};
@@ -249,6 +282,7 @@ private:
             addCashBook(cash, plate, index, v, n);
             ++n;
         }
+        transaction.commit();
     }
 
     void addAppointments(Table& t, const QString& plate, int n) {

@@ -430,6 +430,28 @@ void Table::dropRow(qsizetype row) {
     m_rowIds.remove(row);
 }
 
+void Table::beginTransaction() {
+    if (!isActive())
+        failInactive();
+    Query::releaseFile(m_filePath);
+    m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Table::commitTransaction() {
+    if (m_connection && m_connection->inTransaction())
+        m_connection->exec(QStringLiteral("COMMIT"));
+}
+
+void Table::rollbackTransaction() {
+    if (!m_connection || !m_connection->inTransaction())
+        return;
+    cancel();
+    m_connection->exec(QStringLiteral("ROLLBACK"));
+    m_cache.clear();
+    loadRowIds();
+    resetRows(0);
+}
+
 void Table::moveCurrentRecordTo(Table& target) {
     if (!isActive() || !target.isActive())
         failInactive();

@@ -56,6 +56,13 @@ public:
     // target and gone from here, or nothing changed. Runs the delete events.
     void moveCurrentRecordTo(Table& target);
 
+    // Many posts and deletes as one transaction (one disk sync for all of
+    // them, as when a whole fleet is entered): begin, then commit; a rollback
+    // undoes every change since the begin and reads the rows again.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+
     // Is this file open in a table object of this process?
     static bool isFileOpen(const QString& filePath);
 

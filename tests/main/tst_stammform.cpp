@@ -3,6 +3,7 @@
 // following the current vehicle, the tab switch, help, and the shut-down
 // question with what it writes.
 #include "StammFormWindow.h"
+#include "components/Clock.h"
 
 #include "components/widgets/DBDateEdit.h"
 #include "components/widgets/DBEdit.h"
@@ -499,6 +500,18 @@ void TstStammForm::vehicleAndDetailRowsAreEditedAndSaved() {
     QCOMPARE(tax.recordCount(), 1);
     QCOMPARE(tax.asString(QStringLiteral("Kennzeichen")), QStringLiteral("B-ÜV 7"));
     QCOMPARE(tax.asFloat(QStringLiteral("Steuersatz")), 12.5);
+    // A repair is dated today unless another day is typed; an untouched new
+    // repair row is still dropped.
+    Clock::setToday(QDate(2026, 12, 12));
+    form.PageControl1->setCurrentIndex(6);
+    form.TReparaturen->append();
+    QCOMPARE(form.TReparaturen->asDate(QStringLiteral("Datum")), QDate(2026, 12, 12));
+    form.TReparaturen->setValue(QStringLiteral("Kosten"), 99.0);
+    form.TReparaturen->post();
+    form.TReparaturen->append();
+    form.TReparaturen->first();
+    QCOMPARE(form.TReparaturen->recordCount(), 1);
+    Clock::reset();
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 

@@ -61,6 +61,7 @@ private slots:
     void hiddenFieldsLeaveTheVisibleList();
     void openingWithoutABoundFieldFails();
     void savedRecordsSurviveReopening();
+    void manyPostsAsOneTransaction();
 };
 
 void TableTest::cursorFollowsTheClassicRules() {
@@ -396,6 +397,24 @@ void TableTest::savedRecordsSurviveReopening() {
     QCOMPARE(persons.asString(QStringLiteral("Vorname")), QStringLiteral("Jürgen \"Jo\""));
     QVERIFY(persons.asBoolean(QStringLiteral("Klasse 3")));
     QVERIFY(!persons.asBoolean(QStringLiteral("Klasse 1")));
+}
+
+void TableTest::manyPostsAsOneTransaction() {
+    Fleet fleet;
+    Table fuel(fleet.path(), QStringLiteral("Tanken.db"));
+    fuel.open();
+    fuel.beginTransaction();
+    for (int i = 0; i < 3; ++i)
+        addRefuelling(fuel, QStringLiteral("A-1"), 10.0 * i);
+    fuel.rollbackTransaction();
+    QCOMPARE(fuel.recordCount(), 0); // undone, and the rows read again
+    fuel.beginTransaction();
+    addRefuelling(fuel, QStringLiteral("A-1"), 40);
+    addRefuelling(fuel, QStringLiteral("B-2"), 50);
+    fuel.commitTransaction();
+    Table check(fleet.path(), QStringLiteral("Tanken.db"));
+    check.open();
+    QCOMPARE(check.recordCount(), 2);
 }
 
 QTEST_GUILESS_MAIN(TableTest)

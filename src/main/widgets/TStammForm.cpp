@@ -3,6 +3,8 @@
 // switch and help.
 #include "main/widgets/TStammForm.h"
 
+#include "components/Clock.h"
+
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/DialogService.h"
 #include "components/widgets/TQVPath.h"
@@ -142,6 +144,11 @@ void TStammForm::createDataObjects() {
     };
     TPersonen->beforePost = [this](DataSet&) {
         TPersonenBeforePost();
+    };
+    // A repair is dated today unless the user types another day; the period
+    // evaluation of the repairs reads this date.
+    TReparaturen->onNewRecord = [](DataSet& repair) {
+        repair.setValue(QStringLiteral("Datum"), Clock::today());
     };
 
     auto source = [this](const char* name, DataSet* dataSet) {
