@@ -135,13 +135,21 @@ int main(int argc, char* argv[]) {
             BatchMove::copy(q, fleet, QStringLiteral("Ergebnis.db"));
         });
         const QString target = QDir(scratch.path()).filePath(QStringLiteral("Ergebnis.db"));
-        const double theirs = sqliteMs(
-            runs,
-            {target, QStringLiteral("ATTACH '%1' AS m; CREATE TABLE Ergebnis AS SELECT * FROM "
-                                    "m.Master ORDER BY Kennzeichen ASC")
-                         .arg(QDir(fleet).filePath(QStringLiteral("Master.db")))},
-            [&] { QFile::remove(target); });
-        row("copy vehicles ordered by plate to Ergebnis.db", ours, theirs, "ms", 1, "ratio <= 1.3");
+        auto sqliteCopy = [&](const QString& order) {
+            return sqliteMs(
+                runs,
+                {target, QStringLiteral("ATTACH '%1' AS m; CREATE TABLE Ergebnis AS "
+                                        "SELECT * FROM m.Master ORDER BY %2")
+                             .arg(QDir(fleet).filePath(QStringLiteral("Master.db")), order)},
+                [&] { QFile::remove(target); });
+        };
+        // The same SQL: sqlite3 reads the plates in the order of their index
+        // and sorts nothing, while the program sorts by German rules. With a
+        // case-blind order sqlite3 has to sort, too.
+        row("copy vehicles ordered by plate to Ergebnis.db", ours,
+            sqliteCopy(QStringLiteral("Kennzeichen ASC")), "ms", 1, "ratio <= 1.3");
+        row("  the same, sqlite3 sorting case-blind", ours,
+            sqliteCopy(QStringLiteral("Kennzeichen COLLATE NOCASE ASC")), "ms", 1, "");
     }
     return 0;
 }

@@ -97,9 +97,10 @@ void BatchMove::copy(DataSet& source, const QString& folder, const QString& targ
                 connection.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                        .arg(quoteIdentifier(inner), names.join(QLatin1String(", ")),
                                             placeholders(int(fields.size()))));
-            if (auto* query = qobject_cast<Query*>(&source)) {
-                // The query runs again inside SQLite: its rows go straight into
-                // the new table, in the order the query gives them.
+            auto* query = qobject_cast<Query*>(&source);
+            if (query && query->canFetchMore()) {
+                // Rows still to read: the query runs inside SQLite straight into
+                // the new table, in the order it gives them.
                 insert = Statement();
                 const TranslatedSql& translation = query->translation();
                 for (const AttachedTable& t : translation.attachments)
@@ -110,6 +111,10 @@ void BatchMove::copy(DataSet& source, const QString& folder, const QString& targ
                 connection.exec(QStringLiteral("COMMIT"));
                 for (const AttachedTable& t : translation.attachments)
                     connection.detach(t.schema);
+            } else if (query) {
+                // A result read whole: its rows as they are stored.
+                query->insertAllRows(insert.handle());
+                connection.exec(QStringLiteral("COMMIT"));
             } else {
                 const int rows = source.recordCount();
                 for (int r = 0; r < rows; ++r) {

@@ -35,9 +35,15 @@ void DataSet::open() {
     m_modified = false;
     m_insertRow = -1;
     setState(State::Browse);
-    m_pos = hasRow(0) ? 0 : -1;
     m_bof = true;
-    m_eof = !hasRow(0);
+    if (defersFirstRow()) {
+        m_pos = 0;
+        m_eof = false;
+        m_firstRowPending = true;
+    } else {
+        m_pos = hasRow(0) ? 0 : -1;
+        m_eof = !hasRow(0);
+    }
     emit rowsReset();
     emit activeChanged(true);
     emit currentChanged(m_pos);
@@ -52,6 +58,7 @@ void DataSet::close() {
     m_modified = false;
     m_insertRow = -1;
     doClose();
+    m_firstRowPending = false;
     m_pos = -1;
     m_eof = m_bof = true;
     setState(State::Inactive);
@@ -154,6 +161,7 @@ void DataSet::moveCursor(int row) {
 }
 
 void DataSet::first() {
+    settleFirstRow();
     if (!isActive())
         failInactive();
     checkBrowseMode();
@@ -163,6 +171,7 @@ void DataSet::first() {
 }
 
 void DataSet::next() {
+    settleFirstRow();
     if (!isActive())
         failInactive();
     checkBrowseMode();
@@ -176,6 +185,7 @@ void DataSet::next() {
 }
 
 void DataSet::prior() {
+    settleFirstRow();
     if (!isActive())
         failInactive();
     checkBrowseMode();
@@ -189,6 +199,7 @@ void DataSet::prior() {
 }
 
 void DataSet::last() {
+    settleFirstRow();
     if (!isActive())
         failInactive();
     checkBrowseMode();
@@ -198,6 +209,7 @@ void DataSet::last() {
 }
 
 void DataSet::moveTo(int row) {
+    settleFirstRow();
     if (!isActive())
         failInactive();
     if (!hasRow(row) || row == m_pos)

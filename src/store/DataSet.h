@@ -53,8 +53,14 @@ public:
     // Navigation
     int recordCount() const { return int(rowCount()); }
     bool isEmpty() const { return rowCount() == 0; }
-    int recNo() const { return m_pos; } // current row, -1 when there is none
-    bool eof() const { return m_eof; }
+    int recNo() const { // current row, -1 when there is none
+        settleFirstRow();
+        return m_pos;
+    }
+    bool eof() const {
+        settleFirstRow();
+        return m_eof;
+    }
     bool bof() const { return m_bof; }
     void first();
     void next();
@@ -127,6 +133,9 @@ protected:
     virtual qsizetype storedRowCount() const = 0; // all rows (a query reads them all)
     // Whether the stored row exists; a query reads on only as far as needed.
     virtual bool hasStoredRow(qsizetype row) const { return row < storedRowCount(); }
+    // Whether open may leave the first row unread until someone looks: a
+    // query whose rows are not yet asked for then costs nothing to open.
+    virtual bool defersFirstRow() const { return false; }
     virtual Row readRow(qsizetype row) const = 0;
     virtual QVariant readValue(qsizetype row, int field) const { return readRow(row).value(field); }
     // Saves a record (new: `row` is where it was inserted among the stored
@@ -157,8 +166,9 @@ protected:
     FieldList m_fields;
     QVector<bool> m_visible;
     State m_state = State::Inactive;
-    int m_pos = -1;
-    bool m_eof = true;
+    mutable int m_pos = -1;
+    mutable bool m_eof = true;
+    mutable bool m_firstRowPending = false; // open left eof() to the first look
     bool m_bof = true;
     bool m_modified = false;
     Row m_buffer;         // the record being edited or inserted
@@ -167,6 +177,13 @@ protected:
     mutable QHash<QString, int> m_fieldByName; // lookups by name, filled as asked
 
 private:
+    void settleFirstRow() const {
+        if (m_firstRowPending) {
+            m_firstRowPending = false;
+            m_eof = !hasRow(0);
+            m_pos = m_eof ? -1 : 0;
+        }
+    }
     void setState(State state);
     void moveCursor(int row);
     void validateBuffer() const;

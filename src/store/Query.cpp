@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
@@ -146,12 +147,18 @@ void Query::doOpen() {
     m_exhausted = false;
     for (const AttachedTable& t : m_translation.attachments)
         readers().insert(fileKey(t.table.filePath), this);
-    try {
-        read(FirstRows);
-    } catch (...) {
-        finish();
-        m_rows.clear();
-        throw;
+    // The rows are read when asked for; only a column without a declared type
+    // (an expression) needs its first values now, to tell its type.
+    const bool expressions =
+        std::any_of(declared.begin(), declared.end(), [](const auto& f) { return !f; });
+    if (expressions) {
+        try {
+            read(FirstRows);
+        } catch (...) {
+            finish();
+            m_rows.clear();
+            throw;
+        }
     }
     FieldList fields;
     for (int c = 0; c < columns; ++c)
@@ -220,6 +227,17 @@ bool Query::hasStoredRow(qsizetype row) const {
 void Query::doClose() {
     finish();
     m_rows.clear();
+}
+
+void Query::insertAllRows(sqlite3_stmt* insert) {
+    fetchAll();
+    for (qsizetype r = 0; r < m_rows.rowCount(); ++r) {
+        m_rows.bindRow(r, insert);
+        const int rc = sqlite3_step(insert);
+        sqlite3_reset(insert);
+        if (rc != SQLITE_DONE)
+            throw EngineError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(insert))));
+    }
 }
 
 void Query::releaseFile(const QString& filePath) {

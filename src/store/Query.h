@@ -44,6 +44,10 @@ public:
     void fetchMore(int rows) override;
     void fetchAll();
 
+    // Writes every row of the result through `insert` (parameters 1..n in
+    // field order), reading the rest of the result first.
+    void insertAllRows(sqlite3_stmt* insert);
+
     // Makes every query that still reads `filePath` read the rest of its
     // rows and let the file go.
     static void releaseFile(const QString& filePath);
@@ -53,6 +57,7 @@ protected:
     void doClose() override;
     qsizetype storedRowCount() const override;
     bool hasStoredRow(qsizetype row) const override;
+    bool defersFirstRow() const override { return m_rows.rowCount() == 0 && !m_exhausted; }
     Row readRow(qsizetype row) const override { return m_rows.row(row); }
     QVariant readValue(qsizetype row, int field) const override { return m_rows.value(row, field); }
 

@@ -154,6 +154,54 @@ QVariant RowStore::value(qsizetype row, int column) const {
     return decode(p);
 }
 
+void RowStore::bindRow(qsizetype row, sqlite3_stmt* stmt) const {
+    const char* p = m_rows[size_t(row)];
+    for (int c = 0; c < m_columns; ++c) {
+        const int parameter = c + 1;
+        switch (Tag(*p)) {
+        case Null:
+            sqlite3_bind_null(stmt, parameter);
+            break;
+        case Int8:
+            sqlite3_bind_int64(stmt, parameter, static_cast<signed char>(p[1]));
+            break;
+        case Int32: {
+            qint32 v;
+            std::memcpy(&v, p + 1, 4);
+            sqlite3_bind_int64(stmt, parameter, v);
+            break;
+        }
+        case Int64: {
+            qint64 v;
+            std::memcpy(&v, p + 1, 8);
+            sqlite3_bind_int64(stmt, parameter, v);
+            break;
+        }
+        case Real: {
+            double v;
+            std::memcpy(&v, p + 1, 8);
+            sqlite3_bind_double(stmt, parameter, v);
+            break;
+        }
+        case ShortText:
+            sqlite3_bind_text(stmt, parameter, p + 2, static_cast<unsigned char>(p[1]),
+                              SQLITE_STATIC);
+            break;
+        case LongText:
+        case Blob: {
+            quint32 n;
+            std::memcpy(&n, p + 1, 4);
+            if (Tag(*p) == Blob)
+                sqlite3_bind_blob(stmt, parameter, p + 5, int(n), SQLITE_STATIC);
+            else
+                sqlite3_bind_text(stmt, parameter, p + 5, int(n), SQLITE_STATIC);
+            break;
+        }
+        }
+        p = skipValue(p);
+    }
+}
+
 QVector<QVariant> RowStore::row(qsizetype row) const {
     QVector<QVariant> values(m_columns);
     if (row < 0 || row >= rowCount())

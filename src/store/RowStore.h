@@ -21,6 +21,9 @@ public:
 
     void appendFromStatement(sqlite3_stmt* stmt); // the statement's current row
     QVariant value(qsizetype row, int column) const;
+    // Binds the row's values to parameters 1..n of `stmt` as they are stored,
+    // without a detour through QVariant; valid until the store changes.
+    void bindRow(qsizetype row, sqlite3_stmt* stmt) const;
     QVector<QVariant> row(qsizetype row) const;
     void clear();
 

@@ -273,9 +273,10 @@ void QueryTest::gridReadsMoreRowsAsItScrolls() {
             [&](const QModelIndex&, int first, int last) { announced += last - first + 1; });
     connect(&model, &QAbstractItemModel::modelReset, &model, [&] { announced = model.rowCount(); });
     model.setDataSet(q);
-    const int first = model.rowCount();
+    const int first = model.rowCount(); // nothing read until a view asks
     QCOMPARE(announced, first);
-    QVERIFY(first > 0 && first < 3000);
+    QVERIFY(first < 3000);
+    QVERIFY(model.canFetchMore({}));
     while (model.canFetchMore({}))
         model.fetchMore({});
     QCOMPARE(model.rowCount(), 3000);
