@@ -2,8 +2,8 @@
 
 #include "backup/ByteProgress.h"
 #include "backup/DurableFile.h"
+#include "backup/FileMask.h"
 #include "backup/FileSetReplacement.h"
-#include "backup/FileSpec.h"
 #include "backup/FolderLock.h"
 #include "backup/LibZip.h"
 #include "backup/MemberName.h"
@@ -168,7 +168,7 @@ struct PlannedMember {
     bool superseded = false; // a later member has the same name: checked, not written
 };
 
-QList<PlannedMember> planMembers(zip_t* archive, const QList<FileSpec>& patterns, QString* error) {
+QList<PlannedMember> planMembers(zip_t* archive, const QList<FileMask>& patterns, QString* error) {
     QList<PlannedMember> plan;
     QHash<QString, qsizetype> latestByName;
     const zip_int64_t entries = zip_get_num_entries(archive, 0);
@@ -366,9 +366,9 @@ int TZipArchiver::runAdd() {
         fail(kNoZipFile);
         return 0;
     }
-    const QStringList specs = std::exchange(m_fileSpecs, {});
+    const QStringList masks = std::exchange(m_fileSpecs, {});
     const QString archive = QFileInfo(m_archiveName).absoluteFilePath();
-    const SourceFileList sources = collectSourceFiles(specs, archive);
+    const SourceFileList sources = collectSourceFiles(masks, archive);
     if (!sources.error.isEmpty()) {
         fail(saveFailedMessage(archive, sources.error));
         return 0;
@@ -376,7 +376,7 @@ int TZipArchiver::runAdd() {
     if (sources.files.isEmpty()) {
         fail(saveFailedMessage(
             archive,
-            QStringLiteral("keine Datei passt zu „%1“").arg(specs.join(QStringLiteral("“, „")))));
+            QStringLiteral("keine Datei passt zu „%1“").arg(masks.join(QStringLiteral("“, „")))));
         return 0;
     }
     const QString folder = QFileInfo(archive).absolutePath();
@@ -434,9 +434,9 @@ int TZipArchiver::runExtract() {
         return 0;
     }
     const QString archive = archiveInfo.absoluteFilePath();
-    QList<FileSpec> patterns;
-    for (const QString& spec : std::as_const(m_fileSpecs))
-        patterns.append(FileSpec::parse(spec));
+    QList<FileMask> patterns;
+    for (const QString& mask : std::as_const(m_fileSpecs))
+        patterns.append(FileMask::parse(mask));
     m_fileSpecs.clear();
     const QString folder = m_extractBaseDir.isEmpty() ? QDir::currentPath() : m_extractBaseDir;
     if (!QFileInfo(folder).isDir()) {

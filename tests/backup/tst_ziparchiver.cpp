@@ -1,4 +1,4 @@
-#include "backup/FileSpec.h"
+#include "backup/FileMask.h"
 #include "backup/MemberName.h"
 #include "backup/TZipArchiver.h"
 
@@ -257,16 +257,16 @@ void TestZipArchiver::specsAndMemberNames() {
     QFETCH(QString, pattern);
     QFETCH(QString, fileName);
     QFETCH(bool, matches);
-    const qv::FileSpec bare{QString(), pattern};
+    const qv::FileMask bare{QString(), pattern};
     QCOMPARE(bare.matches(fileName), matches);
 
-    // The folder part goes, whichever separator a spec was written with.
+    // The folder part goes, whichever separator a mask was written with.
     for (const QString folder : {"/daten/qv", "C:\\QV"}) {
-        const qv::FileSpec spec = qv::FileSpec::parse(folder + "/" + pattern);
-        QCOMPARE(spec.pattern, pattern);
-        QCOMPARE(spec.folder, QDir::fromNativeSeparators(QString(folder)));
+        const qv::FileMask mask = qv::FileMask::parse(folder + "/" + pattern);
+        QCOMPARE(mask.pattern, pattern);
+        QCOMPARE(mask.folder, QDir::fromNativeSeparators(QString(folder)));
     }
-    QCOMPARE(qv::FileSpec::parse(pattern).folder, QString());
+    QCOMPARE(qv::FileMask::parse(pattern).folder, QString());
 }
 
 void TestZipArchiver::addWritesBareNamesThatUnzipAccepts() {
@@ -361,10 +361,10 @@ void TestZipArchiver::archiveMadeByZipToolRestores() {
 
 void TestZipArchiver::componentMessages_data() {
     QTest::addColumn<bool>("extract");
-    QTest::addColumn<QStringList>("specs");
+    QTest::addColumn<QStringList>("masks");
     QTest::addColumn<QString>("archiveName");
     QTest::addColumn<QString>("message");
-    QTest::newRow("add without specs") << false << QStringList() << "daten.pd"
+    QTest::newRow("add without masks") << false << QStringList() << "daten.pd"
                                        << "Error - no files to zip";
     QTest::newRow("add without archive")
         << false << QStringList{"*.db"} << QString() << "Error - no zip file specified";
@@ -376,7 +376,7 @@ void TestZipArchiver::componentMessages_data() {
 
 void TestZipArchiver::componentMessages() {
     QFETCH(bool, extract);
-    QFETCH(QStringList, specs);
+    QFETCH(QStringList, masks);
     QFETCH(QString, archiveName);
     QFETCH(QString, message);
     const QString program = makeFolder("prog");
@@ -385,7 +385,7 @@ void TestZipArchiver::componentMessages() {
 
     archiver().SetArchiveName(archiveName.isEmpty() ? QString() : path(archiveName));
     archiver().SetExtractBaseDir(program);
-    archiver().FileSpecs() = specs;
+    archiver().FileSpecs() = masks;
     QCOMPARE(extract ? archiver().Extract() : archiver().Add(), 0);
     QCOMPARE(m_messages, QStringList{message});
     QVERIFY(archiver().Failed());

@@ -1,4 +1,4 @@
-#include "backup/FileSpec.h"
+#include "backup/FileMask.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,51 +10,51 @@ namespace qv {
 
 namespace {
 
-// Specs may come with either separator: the stored backup settings were
+// Masks may come with either separator: the stored backup settings were
 // written on systems that use the backslash.
-qsizetype lastSeparator(const QString& spec) {
-    return std::max(spec.lastIndexOf(QLatin1Char('/')), spec.lastIndexOf(QLatin1Char('\\')));
+qsizetype lastSeparator(const QString& mask) {
+    return std::max(mask.lastIndexOf(QLatin1Char('/')), mask.lastIndexOf(QLatin1Char('\\')));
 }
 
-QString folderPath(const FileSpec& spec) {
-    return spec.folder.isEmpty() ? QDir::currentPath() : spec.folder;
+QString folderPath(const FileMask& mask) {
+    return mask.folder.isEmpty() ? QDir::currentPath() : mask.folder;
 }
 
 } // namespace
 
-FileSpec FileSpec::parse(const QString& spec) {
-    const qsizetype cut = lastSeparator(spec);
+FileMask FileMask::parse(const QString& mask) {
+    const qsizetype cut = lastSeparator(mask);
     if (cut < 0)
-        return {QString(), spec};
-    QString folder = spec.left(cut);
+        return {QString(), mask};
+    QString folder = mask.left(cut);
     if (folder.isEmpty())
         folder = QStringLiteral("/");
-    return {QDir::fromNativeSeparators(folder), spec.mid(cut + 1)};
+    return {QDir::fromNativeSeparators(folder), mask.mid(cut + 1)};
 }
 
-bool FileSpec::matches(const QString& fileName) const {
+bool FileMask::matches(const QString& fileName) const {
     const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(this->pattern),
                                      QRegularExpression::CaseInsensitiveOption);
     return pattern.isValid() && pattern.match(fileName).hasMatch();
 }
 
-bool matchesAnyPattern(const QList<FileSpec>& specs, const QString& fileName) {
-    return std::any_of(specs.cbegin(), specs.cend(),
-                       [&](const FileSpec& spec) { return spec.matches(fileName); });
+bool matchesAnyPattern(const QList<FileMask>& masks, const QString& fileName) {
+    return std::any_of(masks.cbegin(), masks.cend(),
+                       [&](const FileMask& mask) { return mask.matches(fileName); });
 }
 
-SourceFileList collectSourceFiles(const QStringList& specs, const QString& excludedPath) {
+SourceFileList collectSourceFiles(const QStringList& masks, const QString& excludedPath) {
     SourceFileList result;
     const QString excluded = QFileInfo(excludedPath).canonicalFilePath();
     QSet<QString> seenFiles;
     QHash<QString, QString> pathByBareName;
-    for (const QString& text : specs) {
-        const FileSpec spec = FileSpec::parse(text);
-        if (spec.pattern.isEmpty())
+    for (const QString& text : masks) {
+        const FileMask mask = FileMask::parse(text);
+        if (mask.pattern.isEmpty())
             continue;
-        const QFileInfoList entries = QDir(folderPath(spec)).entryInfoList(QDir::Files, QDir::Name);
+        const QFileInfoList entries = QDir(folderPath(mask)).entryInfoList(QDir::Files, QDir::Name);
         for (const QFileInfo& entry : entries) {
-            if (!spec.matches(entry.fileName()))
+            if (!mask.matches(entry.fileName()))
                 continue;
             const QString identity = entry.canonicalFilePath();
             if (identity == excluded || seenFiles.contains(identity))
