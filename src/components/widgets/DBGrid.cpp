@@ -107,26 +107,17 @@ DBGrid::DBGrid(QWidget* parent)
 DBGrid::~DBGrid() = default;
 
 void DBGrid::setDataSource(DataSource* source) {
-    if (m_source == source)
+    if (m_follower.dataSource() == source)
         return;
-    if (m_sourceConnection)
-        disconnect(m_sourceConnection);
-    m_source = source;
-    if (m_source)
-        m_sourceConnection =
-            connect(m_source, &DataSource::dataSetChanged, this, &DBGrid::attachDataSet);
-    attachDataSet();
+    m_follower.setDataSource(source);
 }
 
 DataSet* DBGrid::dataSet() const {
-    return m_source ? m_source->dataSet() : nullptr;
+    return m_follower.dataSet();
 }
 
 void DBGrid::attachDataSet() {
-    for (const auto& c : std::as_const(m_dataSetConnections))
-        disconnect(c);
-    m_dataSetConnections.clear();
-    m_dataSet = dataSet();
+    DataSet* ds = m_follower.followCurrent();
     // While a row comes or goes, the view moves its current cell by itself;
     // that is no move of the user's. These are connected before the model's
     // own handlers, the ones that end it after them.
@@ -137,16 +128,15 @@ void DBGrid::attachDataSet() {
         m_syncing = false;
         syncFromDataSet();
     };
-    if (m_dataSet) {
-        m_dataSetConnections << connect(m_dataSet, &DataSet::rowAboutToBeInserted, this, holdStill)
-                             << connect(m_dataSet, &DataSet::rowAboutToBeRemoved, this, holdStill);
+    if (ds) {
+        m_follower << connect(ds, &DataSet::rowAboutToBeInserted, this, holdStill)
+                   << connect(ds, &DataSet::rowAboutToBeRemoved, this, holdStill);
     }
-    m_model->setDataSet(m_dataSet);
-    if (m_dataSet) {
-        m_dataSetConnections << connect(m_dataSet, &DataSet::rowInserted, this, follow)
-                             << connect(m_dataSet, &DataSet::rowRemoved, this, follow)
-                             << connect(m_dataSet, &DataSet::currentChanged, this,
-                                        &DBGrid::syncFromDataSet);
+    m_model->setDataSet(ds);
+    if (ds) {
+        m_follower << connect(ds, &DataSet::rowInserted, this, follow)
+                   << connect(ds, &DataSet::rowRemoved, this, follow)
+                   << connect(ds, &DataSet::currentChanged, this, &DBGrid::syncFromDataSet);
     }
     applyColumnWidths();
     syncFromDataSet();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "components/DataSourceFollower.h"
 #include "store/DataSet.h"
 #include "store/DataSource.h"
 
 #include <QList>
 #include <QMap>
-#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 
@@ -38,7 +38,7 @@ public:
     explicit DBGrid(QWidget* parent = nullptr);
     ~DBGrid() override;
 
-    DataSource* dataSource() const { return m_source; }
+    DataSource* dataSource() const { return m_follower.dataSource(); }
     void setDataSource(DataSource* source);
     DataSet* dataSet() const;
     DataSetModel* dataModel() const { return m_model; }
@@ -97,12 +97,11 @@ private:
 
     DataSetModel* m_model;
     DBGridDelegate* m_delegate;
-    QPointer<DataSource> m_source;
-    QPointer<DataSet> m_dataSet;
+    DataSourceFollower m_follower{this, [this] {
+                                      attachDataSet();
+                                  }};
     QList<DBGridColumn> m_columns;
     QMap<int, QStringList> m_pickLists;
-    QList<QMetaObject::Connection> m_dataSetConnections;
-    QMetaObject::Connection m_sourceConnection;
     bool m_readOnly = false;
     bool m_confirmDelete = false;
     bool m_syncing = false;

@@ -29,13 +29,7 @@ void DBLookupComboBox::setDataField(const QString& fieldName) {
 }
 
 void DBLookupComboBox::setListSource(DataSource* source) {
-    if (m_listSourceConnection)
-        disconnect(m_listSourceConnection);
-    m_listSource = source;
-    if (m_listSource)
-        m_listSourceConnection =
-            connect(m_listSource, &DataSource::dataSetChanged, this, &DBLookupComboBox::attachList);
-    attachList();
+    m_listFollower.setDataSource(source);
 }
 
 void DBLookupComboBox::setListField(const QString& fieldName) {
@@ -45,11 +39,7 @@ void DBLookupComboBox::setListField(const QString& fieldName) {
 }
 
 void DBLookupComboBox::attachList() {
-    for (const auto& c : std::as_const(m_listConnections))
-        disconnect(c);
-    m_listConnections.clear();
-    m_listDataSet = m_listSource ? m_listSource->dataSet() : nullptr;
-    if (m_listDataSet) {
+    if (DataSet* list = m_listFollower.followCurrent()) {
         auto dirty = [this] {
             m_listDirty = true;
         };
@@ -59,11 +49,11 @@ void DBLookupComboBox::attachList() {
             m_listDirty = true;
             showValue();
         };
-        m_listConnections << connect(m_listDataSet, &DataSet::rowsReset, this, reread)
-                          << connect(m_listDataSet, &DataSet::activeChanged, this, reread)
-                          << connect(m_listDataSet, &DataSet::rowInserted, this, dirty)
-                          << connect(m_listDataSet, &DataSet::rowRemoved, this, dirty)
-                          << connect(m_listDataSet, &DataSet::rowChanged, this, dirty);
+        m_listFollower << connect(list, &DataSet::rowsReset, this, reread)
+                       << connect(list, &DataSet::activeChanged, this, reread)
+                       << connect(list, &DataSet::rowInserted, this, dirty)
+                       << connect(list, &DataSet::rowRemoved, this, dirty)
+                       << connect(list, &DataSet::rowChanged, this, dirty);
     }
     m_listDirty = true;
     showValue();
@@ -71,7 +61,7 @@ void DBLookupComboBox::attachList() {
 
 QStringList DBLookupComboBox::listValues() {
     QStringList values;
-    DataSet* ds = m_listDataSet;
+    DataSet* ds = m_listFollower.followed();
     if (!ds || !ds->isActive())
         return values;
     const int f = ds->fieldIndex(m_listField);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "components/DataSourceFollower.h"
 #include "store/DataSet.h"
 #include "store/DataSource.h"
 
 #include <QComboBox>
-#include <QPointer>
 
 namespace qv {
 
@@ -45,11 +45,10 @@ private:
     void showValue();
 
     FieldDataLink* m_link;
-    QPointer<DataSource> m_listSource;
-    QPointer<DataSet> m_listDataSet;
+    DataSourceFollower m_listFollower{this, [this] {
+                                          attachList();
+                                      }};
     QString m_listField;
-    QList<QMetaObject::Connection> m_listConnections;
-    QMetaObject::Connection m_listSourceConnection;
     bool m_listDirty = true;
     bool m_showing = false;
 };

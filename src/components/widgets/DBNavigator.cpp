@@ -54,34 +54,22 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
 }
 
 void DBNavigator::setDataSource(DataSource* source) {
-    if (m_source == source)
+    if (m_follower.dataSource() == source)
         return;
-    if (m_sourceConnection)
-        disconnect(m_sourceConnection);
-    m_source = source;
-    if (m_source)
-        m_sourceConnection =
-            connect(m_source, &DataSource::dataSetChanged, this, &DBNavigator::attachDataSet);
-    attachDataSet();
+    m_follower.setDataSource(source);
 }
 
 DataSet* DBNavigator::dataSet() const {
-    return m_source ? m_source->dataSet() : nullptr;
+    return m_follower.dataSet();
 }
 
 void DBNavigator::attachDataSet() {
-    for (const auto& c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_dataSet = dataSet();
-    if (m_dataSet) {
+    if (DataSet* ds = m_follower.followCurrent()) {
         for (auto signal : {&DataSet::currentChanged, &DataSet::rowInserted, &DataSet::rowRemoved})
-            m_connections << connect(m_dataSet, signal, this, &DBNavigator::updateButtons);
-        m_connections << connect(m_dataSet, &DataSet::stateChanged, this,
-                                 &DBNavigator::updateButtons)
-                      << connect(m_dataSet, &DataSet::rowsReset, this, &DBNavigator::updateButtons)
-                      << connect(m_dataSet, &DataSet::activeChanged, this,
-                                 &DBNavigator::updateButtons);
+            m_follower << connect(ds, signal, this, &DBNavigator::updateButtons);
+        m_follower << connect(ds, &DataSet::stateChanged, this, &DBNavigator::updateButtons)
+                   << connect(ds, &DataSet::rowsReset, this, &DBNavigator::updateButtons)
+                   << connect(ds, &DataSet::activeChanged, this, &DBNavigator::updateButtons);
     }
     updateButtons();
 }

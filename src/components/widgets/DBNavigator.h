@@ -1,11 +1,11 @@
 #pragma once
 
+#include "components/DataSourceFollower.h"
 #include "store/DataSet.h"
 #include "store/DataSource.h"
 
 #include <QFlags>
 #include <QMap>
-#include <QPointer>
 #include <QWidget>
 
 class QToolButton;
@@ -37,7 +37,7 @@ public:
 
     explicit DBNavigator(QWidget* parent = nullptr);
 
-    DataSource* dataSource() const { return m_source; }
+    DataSource* dataSource() const { return m_follower.dataSource(); }
     void setDataSource(DataSource* source);
 
     void setVisibleButtons(Buttons buttons);
@@ -57,12 +57,11 @@ private:
     void updateButtons();
     DataSet* dataSet() const;
 
-    QPointer<DataSource> m_source;
-    QPointer<DataSet> m_dataSet;
+    DataSourceFollower m_follower{this, [this] {
+                                      attachDataSet();
+                                  }};
     QMap<Button, QToolButton*> m_buttons;
     Buttons m_visible = AllButtons;
-    QList<QMetaObject::Connection> m_connections;
-    QMetaObject::Connection m_sourceConnection;
 };
 
 } // namespace qv

@@ -23,22 +23,12 @@ FieldDataLink::FieldDataLink(QWidget* control) : QObject(control), m_control(con
 
 FieldDataLink::~FieldDataLink() {
     allLinks().removeAll(this);
-    detach();
 }
 
 void FieldDataLink::setDataSource(DataSource* source) {
-    if (m_source == source)
+    if (m_follower.dataSource() == source)
         return;
-    if (m_sourceConnection)
-        disconnect(m_sourceConnection);
-    m_source = source;
-    if (m_source)
-        m_sourceConnection = connect(m_source, &DataSource::dataSetChanged, this, [this] {
-            attach();
-            notifyRecordChanged();
-        });
-    attach();
-    notifyRecordChanged();
+    m_follower.setDataSource(source);
 }
 
 void FieldDataLink::setFieldName(const QString& name) {
@@ -47,7 +37,7 @@ void FieldDataLink::setFieldName(const QString& name) {
 }
 
 DataSet* FieldDataLink::dataSet() const {
-    return m_source ? m_source->dataSet() : nullptr;
+    return m_follower.dataSet();
 }
 
 const FieldDef* FieldDataLink::field() const {
@@ -163,35 +153,29 @@ void FieldDataLink::updateRecord(DataSet* dataSet) {
 }
 
 void FieldDataLink::attach() {
-    detach();
-    m_dataSet = dataSet();
-    if (!m_dataSet)
-        return;
-    auto reread = [this] {
-        notifyRecordChanged();
-    };
-    m_connections << connect(m_dataSet, &DataSet::rowsReset, this, reread)
-                  << connect(m_dataSet, &DataSet::activeChanged, this, reread)
-                  << connect(m_dataSet, &DataSet::currentChanged, this, reread)
-                  << connect(m_dataSet, &DataSet::stateChanged, this,
-                             [this] {
-                                 // Saved or dropped: show the record as it stands.
-                                 if (m_dataSet && m_dataSet->state() == DataSet::State::Browse)
-                                     notifyRecordChanged();
-                             })
-                  << connect(m_dataSet, &DataSet::rowChanged, this, [this](int row) {
-                         // Another control wrote into this record: an input of
-                         // this one that is still pending stays as typed.
-                         if (m_dataSet && row == m_dataSet->recNo() && m_pendingError.isEmpty())
-                             notifyRecordChanged();
-                     });
-}
-
-void FieldDataLink::detach() {
-    for (const auto& c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_dataSet = nullptr;
+    if (DataSet* ds = m_follower.followCurrent()) {
+        auto reread = [this] {
+            notifyRecordChanged();
+        };
+        m_follower << connect(ds, &DataSet::rowsReset, this, reread)
+                   << connect(ds, &DataSet::activeChanged, this, reread)
+                   << connect(ds, &DataSet::currentChanged, this, reread)
+                   << connect(ds, &DataSet::stateChanged, this,
+                              [this] {
+                                  // Saved or dropped: show the record as it stands.
+                                  DataSet* followed = m_follower.followed();
+                                  if (followed && followed->state() == DataSet::State::Browse)
+                                      notifyRecordChanged();
+                              })
+                   << connect(ds, &DataSet::rowChanged, this, [this](int row) {
+                          // Another control wrote into this record: an input of
+                          // this one that is still pending stays as typed.
+                          DataSet* followed = m_follower.followed();
+                          if (followed && row == followed->recNo() && m_pendingError.isEmpty())
+                              notifyRecordChanged();
+                      });
+    }
+    notifyRecordChanged();
 }
 
 void FieldDataLink::notifyRecordChanged() {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "components/DataSourceFollower.h"
 #include "store/DataSet.h"
 #include "store/DataSource.h"
 
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -28,7 +27,7 @@ public:
     explicit FieldDataLink(QWidget* control);
     ~FieldDataLink() override;
 
-    DataSource* dataSource() const { return m_source; }
+    DataSource* dataSource() const { return m_follower.dataSource(); }
     void setDataSource(DataSource* source);
     QString fieldName() const { return m_fieldName; }
     void setFieldName(const QString& name);
@@ -78,18 +77,17 @@ signals:
     void editableChanged(bool editable);
 
 private:
+    // Follows the data set the source points at now and shows its record.
     void attach();
-    void detach();
     void notifyRecordChanged();
 
     QWidget* m_control;
-    QPointer<DataSource> m_source;
-    QPointer<DataSet> m_dataSet;
+    DataSourceFollower m_follower{this, [this] {
+                                      attach();
+                                  }};
     QString m_fieldName;
     QString m_pendingError;
     bool m_writing = false;
-    QList<QMetaObject::Connection> m_connections;
-    QMetaObject::Connection m_sourceConnection;
 };
 
 } // namespace qv
