@@ -34,6 +34,18 @@ QString buttonName(DialogService::Button button) {
     return {};
 }
 
+ScriptedDialogService::Prompt filePrompt(ScriptedDialogService::Kind kind,
+                                         const DialogService::FileRequest& request) {
+    return {kind,
+            DialogService::Icon::Plain,
+            request.caption,
+            {},
+            DialogService::Buttons::Ok,
+            request.filter,
+            request.defaultSuffix,
+            request.startFolder};
+}
+
 } // namespace
 
 QString ScriptedDialogService::Prompt::describe() const {
@@ -126,27 +138,11 @@ DialogService::Button ScriptedDialogService::showMessage(const Message& message)
 }
 
 std::optional<QString> ScriptedDialogService::openFile(const FileRequest& request) {
-    return pathAnswer(Prompt{Kind::OpenFile,
-                             Icon::Plain,
-                             request.caption,
-                             {},
-                             Buttons::Ok,
-                             request.filter,
-                             request.defaultSuffix,
-                             request.startFolder},
-                      AnswerKind::File);
+    return pathAnswer(filePrompt(Kind::OpenFile, request), AnswerKind::File);
 }
 
 std::optional<QString> ScriptedDialogService::saveFile(const FileRequest& request) {
-    return pathAnswer(Prompt{Kind::SaveFile,
-                             Icon::Plain,
-                             request.caption,
-                             {},
-                             Buttons::Ok,
-                             request.filter,
-                             request.defaultSuffix,
-                             request.startFolder},
-                      AnswerKind::File);
+    return pathAnswer(filePrompt(Kind::SaveFile, request), AnswerKind::File);
 }
 
 std::optional<QString> ScriptedDialogService::chooseFolder(const FolderRequest& request) {
