@@ -69,55 +69,40 @@ bool FieldDataLink::asBoolean() const {
     return fieldvalue::asBoolean(storedValue());
 }
 
-void FieldDataLink::writeText(const QString& text) {
+void FieldDataLink::editRecord(const std::function<void(DataSet&)>& write) {
     DataSet* ds = dataSet();
     if (!ds || !field())
         throw EngineError(QStringLiteral("Feld „%1“ nicht gefunden.").arg(m_fieldName));
+    // What the data set reports of this write is no change by other means.
     m_writing = true;
     try {
         ds->edit();
-        ds->setText(ds->requireField(m_fieldName), text);
+        if (write)
+            write(*ds);
     } catch (...) {
         m_writing = false;
         throw;
     }
     m_writing = false;
+}
+
+void FieldDataLink::writeText(const QString& text) {
+    editRecord([&](DataSet& ds) { ds.setText(ds.requireField(m_fieldName), text); });
     m_pendingError.clear();
 }
 
 void FieldDataLink::beginEdit() {
-    DataSet* ds = dataSet();
-    if (!ds || !field())
-        throw EngineError(QStringLiteral("Feld „%1“ nicht gefunden.").arg(m_fieldName));
-    m_writing = true;
-    try {
-        ds->edit();
-    } catch (...) {
-        m_writing = false;
-        throw;
-    }
-    m_writing = false;
+    editRecord({});
 }
 
 void FieldDataLink::writeValue(const QVariant& value) {
-    DataSet* ds = dataSet();
-    if (!ds || !field())
-        throw EngineError(QStringLiteral("Feld „%1“ nicht gefunden.").arg(m_fieldName));
-    m_writing = true;
-    try {
-        ds->edit();
-        ds->setValue(m_fieldName, value);
-    } catch (...) {
-        m_writing = false;
-        throw;
-    }
-    m_writing = false;
+    editRecord([&](DataSet& ds) { ds.setValue(m_fieldName, value); });
     m_pendingError.clear();
 }
 
-bool FieldDataLink::writeTextShowingErrors(const QString& text) {
+bool FieldDataLink::showingErrors(const std::function<void()>& write) {
     try {
-        writeText(text);
+        write();
         return true;
     } catch (const EngineError& e) {
         DialogService::instance().error(e.message(), m_control->window());
@@ -127,16 +112,12 @@ bool FieldDataLink::writeTextShowingErrors(const QString& text) {
     return false;
 }
 
+bool FieldDataLink::writeTextShowingErrors(const QString& text) {
+    return showingErrors([&] { writeText(text); });
+}
+
 bool FieldDataLink::writeValueShowingErrors(const QVariant& value) {
-    try {
-        writeValue(value);
-        return true;
-    } catch (const EngineError& e) {
-        DialogService::instance().error(e.message(), m_control->window());
-    } catch (const Abort&) {
-    }
-    notifyRecordChanged();
-    return false;
+    return showingErrors([&] { writeValue(value); });
 }
 
 void FieldDataLink::setPendingError(const QString& message) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QWidget;
 
 namespace qv {
@@ -79,6 +81,11 @@ signals:
 private:
     // Follows the data set the source points at now and shows its record.
     void attach();
+    // Puts the data set into edit mode and runs `write` (may be empty); throws
+    // EngineError when the field is missing or the data set refuses.
+    void editRecord(const std::function<void(DataSet&)>& write);
+    // Runs `write`; an error is shown and the control shows the record again.
+    bool showingErrors(const std::function<void()>& write);
     void notifyRecordChanged();
 
     QWidget* m_control;
