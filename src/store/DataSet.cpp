@@ -160,21 +160,24 @@ void DataSet::moveCursor(int row) {
         afterScroll(*this);
 }
 
-void DataSet::first() {
+// Where first/next/prior/last start: the first look at a freshly opened set is
+// settled, a closed set refuses, and the record being edited is saved.
+void DataSet::leaveRecordForMove() {
     settleFirstRow();
     if (!isActive())
         failInactive();
     checkBrowseMode();
+}
+
+void DataSet::first() {
+    leaveRecordForMove();
     moveCursor(hasRow(0) ? 0 : -1);
     m_bof = true;
     m_eof = !hasRow(0);
 }
 
 void DataSet::next() {
-    settleFirstRow();
-    if (!isActive())
-        failInactive();
-    checkBrowseMode();
+    leaveRecordForMove();
     if (hasRow(m_pos + 1)) {
         moveCursor(m_pos + 1);
         m_eof = false;
@@ -185,10 +188,7 @@ void DataSet::next() {
 }
 
 void DataSet::prior() {
-    settleFirstRow();
-    if (!isActive())
-        failInactive();
-    checkBrowseMode();
+    leaveRecordForMove();
     if (m_pos > 0) {
         moveCursor(m_pos - 1);
         m_bof = false;
@@ -199,10 +199,7 @@ void DataSet::prior() {
 }
 
 void DataSet::last() {
-    settleFirstRow();
-    if (!isActive())
-        failInactive();
-    checkBrowseMode();
+    leaveRecordForMove();
     moveCursor(int(rowCount()) - 1);
     m_eof = true;
     m_bof = rowCount() == 0;

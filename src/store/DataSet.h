@@ -186,6 +186,7 @@ private:
     }
     void setState(State state);
     void moveCursor(int row);
+    void leaveRecordForMove();
     void validateBuffer() const;
     void startNewRecord(int row);
 };
