@@ -25,13 +25,6 @@ inline void appendRecord(Table& table, const QVariantMap& values) {
     table.post();
 }
 
-inline QStringList columnOf(Table& table, const QString& field) {
-    QStringList values;
-    for (table.first(); !table.eof(); table.next())
-        values << table.asString(field);
-    return values;
-}
-
 struct RulesWindow {
     TempFolder folder;
     ScopedSettingsFolder settings; // a first start: every check and warning on

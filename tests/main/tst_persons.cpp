@@ -191,7 +191,7 @@ void TstPersons::toolBarOpensTheWindowWithoutModalityAndBoundGrid() {
 
     QVERIFY(!window->isVisible());
     auto persons = w.openAlone("Personen.db");
-    QCOMPARE(columnOf(*persons, "Anzeige"), (QStringList{"Anders, Eva", "Özdemir, Jörg"}));
+    QCOMPARE(columnValues(*persons, "Anzeige"), (QStringList{"Anders, Eva", "Özdemir, Jörg"}));
 }
 
 void TstPersons::closingWithAnUnsaveableChangeKeepsTheWindow() {

@@ -94,7 +94,7 @@ void TstReminders::boxesAndWarningsAtStart() {
 
     // Afterwards the detail tables follow the current vehicle again.
     QCOMPARE(w.vehicles().asString("Kennzeichen"), QStringLiteral("A-1"));
-    QCOMPARE(columnOf(w.appointments(), "Art"), (QStringList{"Wäsche", "Inspektion"}));
+    QCOMPARE(columnValues(w.appointments(), "Art"), (QStringList{"Wäsche", "Inspektion"}));
     QCOMPARE(w.form->TSteuer->recordCount(), 0);
     w.vehicles().next();
     QCOMPARE(w.appointments().recordCount(), 2);
@@ -158,7 +158,7 @@ void TstReminders::settlementAtStartBooksOnce() {
 
     w.form->CheckDueDates();
     QCOMPARE(w.form->TSteuer->asString("Steuerdatum"), QStringLiteral("01.03.2000"));
-    QCOMPARE(columnOf(*w.form->TKasse, "Art"), QStringList{"Kfz Steuer"});
+    QCOMPARE(columnValues(*w.form->TKasse, "Art"), QStringList{"Kfz Steuer"});
     w.form->TKasse->first();
     QCOMPARE(w.form->TKasse->asString("Datum"), QStringLiteral("01.03.1999"));
     QCOMPARE(w.form->TKasse->asFloat("Betrag"), 250.0);

@@ -51,12 +51,7 @@ void seedPersons(const QString& folder, const QStringList& names) {
 }
 
 QStringList column(const QString& folder, const QString& field) {
-    Table t(folder, QStringLiteral("Vorlagen.DB"));
-    t.open();
-    QStringList values;
-    for (t.first(); !t.eof(); t.next())
-        values << t.asString(field);
-    return values;
+    return test::columnValues(folder, QStringLiteral("Vorlagen.DB"), field);
 }
 
 DBGrid* editorGrid(QWidget* dialog) {

@@ -130,7 +130,7 @@ void TstVehicleRules::deletionAsks() {
                                            "Soll die Löschung wirklich vorgenommen werden ?"));
     QCOMPARE(question.icon, Icon::Warning);
     QCOMPARE(question.buttons, DialogService::Buttons::OkCancel);
-    QCOMPARE(columnOf(*w.openAlone("Master.db"), "Kennzeichen"), platesLeft);
+    QCOMPARE(columnValues(*w.openAlone("Master.db"), "Kennzeichen"), platesLeft);
 }
 
 void TstVehicleRules::deletedVehicleLeavesItsRowsForTheNextWithItsPlate() {
@@ -143,7 +143,7 @@ void TstVehicleRules::deletedVehicleLeavesItsRowsForTheNextWithItsPlate() {
     QCOMPARE(w.appointments().recordCount(), 0);
 
     appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}, {"Marke", "Opel"}});
-    QCOMPARE(columnOf(w.appointments(), "Art"), QStringList{"TÜV"});
+    QCOMPARE(columnValues(w.appointments(), "Art"), QStringList{"TÜV"});
 }
 
 void TstVehicleRules::archiveMovesTheCurrentVehicleOnly() {
@@ -160,9 +160,9 @@ void TstVehicleRules::archiveMovesTheCurrentVehicleOnly() {
     w.form->TBLoeschenClick();
     m_dialogs->clear();
 
-    QCOMPARE(columnOf(*w.openAlone("Master.db"), "Kennzeichen"), QStringList{"C-3"});
+    QCOMPARE(columnValues(*w.openAlone("Master.db"), "Kennzeichen"), QStringList{"C-3"});
     auto archive = w.openAlone("Archiv.db");
-    QCOMPARE(columnOf(*archive, "Kennzeichen"), (QStringList{"B-2", "A-1"}));
+    QCOMPARE(columnValues(*archive, "Kennzeichen"), (QStringList{"B-2", "A-1"}));
     archive->first();
     QCOMPARE(archive->asString("Marke"), QStringLiteral("Opel"));
     // The appointments stay behind.
@@ -216,7 +216,7 @@ void TstVehicleRules::deletingAnAppointmentIgnoresAFailedSaveAndAsksNothing() {
     m_dialogs->clear();
 
     QVERIFY(!w.appointments().isEditing());
-    QCOMPARE(columnOf(*w.openAlone("Termine.DB"), "Art"), QStringList{"TÜV"});
+    QCOMPARE(columnValues(*w.openAlone("Termine.DB"), "Art"), QStringList{"TÜV"});
 }
 
 void TstVehicleRules::deletingOnNoAppointmentSaysSo() {
@@ -267,7 +267,7 @@ void TstVehicleRules::windowCommandsReachTheRules() {
     m_dialogs->failIfAsked("archiving asks nothing");
     QVERIFY(click(w.form.get(), "TBLoeschen"));
     m_dialogs->clear();
-    QCOMPARE(columnOf(*w.openAlone("Archiv.db"), "Kennzeichen"), QStringList{"A-1"});
+    QCOMPARE(columnValues(*w.openAlone("Archiv.db"), "Kennzeichen"), QStringList{"A-1"});
 
     m_dialogs->answerButton(Button::Cancel);
     auto* navigator = child<DBNavigator>(w.form.get(), "DBNavigator1");
@@ -275,7 +275,7 @@ void TstVehicleRules::windowCommandsReachTheRules() {
     navigator->clickButton(DBNavigator::Delete);
     QCOMPARE(m_dialogs->messageTexts(), QStringList{VehicleDeleteQuestion});
     QCOMPARE(m_dialogs->prompts().size(), 1); // the cancel is silent
-    QCOMPARE(columnOf(*w.openAlone("Master.db"), "Kennzeichen"), (QStringList{"B-2", "C-3"}));
+    QCOMPARE(columnValues(*w.openAlone("Master.db"), "Kennzeichen"), (QStringList{"B-2", "C-3"}));
 }
 
 QTEST_MAIN(TstVehicleRules)

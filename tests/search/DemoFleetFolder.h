@@ -50,18 +50,13 @@ public:
 };
 
 // The plates of the rows of a data set, in its order.
-inline QStringList platesOf(DataSet& rows, const QString& field = QStringLiteral("Kennzeichen")) {
-    QStringList plates;
-    for (rows.first(); !rows.eof(); rows.next())
-        plates.append(rows.asString(field));
-    return plates;
+inline QStringList platesOf(DataSet& rows) {
+    return columnValues(rows, QStringLiteral("Kennzeichen"));
 }
 
 // The plates in a table file of `folder`, in table order.
 inline QStringList platesInTable(const QString& folder, const QString& table) {
-    Table t(folder, table);
-    t.open();
-    return platesOf(t);
+    return columnValues(folder, table, QStringLiteral("Kennzeichen"));
 }
 
 } // namespace test

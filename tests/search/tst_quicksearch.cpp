@@ -7,12 +7,12 @@
 #include "store/Table.h"
 
 #include "DemoFleetFolder.h"
+#include "QueryDialogInput.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include <memory>
@@ -60,11 +60,6 @@ namespace {
 const QString Register = QStringLiteral("Master.db");
 const QString Result = QStringLiteral("Ergebnis.db");
 
-void setQueryText(ModalDriver& driver, const QString& text) {
-    driver.then(
-        [text](QWidget* dialog) { child<QPlainTextEdit>(dialog, "QText")->setPlainText(text); });
-}
-
 } // namespace
 
 void TstQuickSearch::initTestCase() {
@@ -104,7 +99,7 @@ void TstQuickSearch::command(const char* actionName) {
 }
 
 QStringList TstQuickSearch::listColumn(const QString& field) {
-    return platesOf(*m_form->MasterTable, field);
+    return columnValues(*m_form->MasterTable, field);
 }
 
 void TstQuickSearch::searchComponentsAreSetUp() {

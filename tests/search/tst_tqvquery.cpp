@@ -8,6 +8,7 @@
 #include "store/Table.h"
 
 #include "DemoFleetFolder.h"
+#include "QueryDialogInput.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -64,11 +65,6 @@ const QString ErrorLines = QStringLiteral("Das Query hat einen falschen Syntax.\
                                           "Für Hilfe bestätigen Sie den Hilfe Schalter auf "
                                           "diesem Fenster.\r");
 
-void setQueryText(ModalDriver& driver, const QString& text) {
-    driver.then(
-        [text](QWidget* dialog) { child<QPlainTextEdit>(dialog, "QText")->setPlainText(text); });
-}
-
 QString queryText(QWidget* dialog) {
     return child<QPlainTextEdit>(dialog, "QText")->toPlainText();
 }
@@ -84,12 +80,6 @@ QString engineMessage(const QString& folder, const QString& sql) {
         return error.message();
     }
     return QString();
-}
-
-QStringList column(const QString& folder, const QString& table, const QString& field) {
-    Table t(folder, table);
-    t.open();
-    return platesOf(t, field);
 }
 
 } // namespace
@@ -197,8 +187,7 @@ void TstTQVQuery::testOfAGoodQueryShowsSuccess() {
              QStringLiteral("Das Query scheint in Ordnung zu sein !\r"));
     QCOMPARE(m_dialogs->prompts()[0].buttons, DialogService::Buttons::Ok);
     // Testing does not touch the result table.
-    QCOMPARE(column(folder.path(), QStringLiteral("Ergebnis.db"), QStringLiteral("Kennzeichen")),
-             QStringList{});
+    QCOMPARE(platesInTable(folder.path(), QStringLiteral("Ergebnis.db")), QStringList{});
 }
 
 void TstTQVQuery::testOfAWrongQueryShowsTheThreeLinesAndTheEnginesMessage_data() {
@@ -253,7 +242,7 @@ void TstTQVQuery::executeCopiesTheResultIntoErgebnis() {
     QVERIFY(query.Execute());
     QVERIFY(driver.finished());
     QCOMPARE(m_dialogs->prompts().size(), 0);
-    QCOMPARE(column(folder.path(), QStringLiteral("Ergebnis.db"), QStringLiteral("Kennzeichen")),
+    QCOMPARE(platesInTable(folder.path(), QStringLiteral("Ergebnis.db")),
              (QStringList{"HH-QV 121", "HH-QV 112"}));
 
     // A result with columns of its own fills Ergebnis.db all the same.
@@ -291,7 +280,7 @@ void TstTQVQuery::executeOfAWrongQueryClosesAndKeepsErgebnis() {
     const QString message = engineMessage(folder.path(), sql);
     // The error box, then the copy's own failure with the engine's message.
     QCOMPARE(m_dialogs->messageTexts(), (QStringList{ErrorLines + message, message}));
-    QCOMPARE(column(folder.path(), QStringLiteral("Ergebnis.db"), QStringLiteral("Kennzeichen")),
+    QCOMPARE(platesInTable(folder.path(), QStringLiteral("Ergebnis.db")),
              (QStringList{"HH-QV 107", "HH-QV 120"}));
 }
 
@@ -308,7 +297,7 @@ void TstTQVQuery::statementsThatChangeDataAreRefused() {
     QFETCH(QString, sql);
     DemoFleetCopy folder;
     const QStringList makes =
-        column(folder.path(), QStringLiteral("Master.db"), QStringLiteral("Marke"));
+        columnValues(folder.path(), QStringLiteral("Master.db"), QStringLiteral("Marke"));
     TQVQuery query;
     query.setLanguageCodeLetter(QStringLiteral("D"));
     query.setHelpPath(HelpPath);
@@ -323,9 +312,9 @@ void TstTQVQuery::statementsThatChangeDataAreRefused() {
     QVERIFY(m_dialogs->messageTexts()[0].startsWith(ErrorLines));
     QVERIFY(!m_dialogs->messageTexts().contains(
         QStringLiteral("Das Query scheint in Ordnung zu sein !\r")));
-    QCOMPARE(column(folder.path(), QStringLiteral("Master.db"), QStringLiteral("Marke")), makes);
-    QCOMPARE(column(folder.path(), QStringLiteral("Ergebnis.db"), QStringLiteral("Kennzeichen")),
-             QStringList{});
+    QCOMPARE(columnValues(folder.path(), QStringLiteral("Master.db"), QStringLiteral("Marke")),
+             makes);
+    QCOMPARE(platesInTable(folder.path(), QStringLiteral("Ergebnis.db")), QStringList{});
 }
 
 void TstTQVQuery::executeWhileErgebnisIsOpenElsewhere() {

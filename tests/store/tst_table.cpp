@@ -3,6 +3,7 @@
 #include "store/EngineError.h"
 #include "store/Schema.h"
 #include "store/Table.h"
+#include "support/ColumnValues.h"
 #include "support/TempFolder.h"
 
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using namespace qv;
+using qv::test::columnValues;
 
 namespace {
 
@@ -31,13 +33,6 @@ void addRefuelling(Table& fuel, const QString& plate, double litres) {
     fuel.setValue(QStringLiteral("Kennzeichen"), plate);
     fuel.setValue(QStringLiteral("Liter"), litres);
     fuel.post();
-}
-
-QStringList column(Table& t, const QString& field) {
-    QStringList values;
-    for (t.first(); !t.eof(); t.next())
-        values << t.asString(field);
-    return values;
 }
 
 } // namespace
@@ -89,7 +84,8 @@ void TableTest::cursorFollowsTheClassicRules() {
     master.prior();
     QVERIFY(!master.eof());
     QCOMPARE(master.asString(QStringLiteral("Kennzeichen")), QStringLiteral("B-2"));
-    QCOMPARE(column(master, QStringLiteral("Kennzeichen")), (QStringList{"A-1", "B-2", "C-3"}));
+    QCOMPARE(columnValues(master, QStringLiteral("Kennzeichen")),
+             (QStringList{"A-1", "B-2", "C-3"}));
 }
 
 void TableTest::emptyFieldsReadAsZeroFalseOrEmpty() {
@@ -195,16 +191,16 @@ void TableTest::detailFollowsEveryMoveOfTheMaster() {
     fuel.setIndexFieldNames({QStringLiteral("Kennzeichen")});
     fuel.setMasterLink(&master, {QStringLiteral("Kennzeichen")});
     master.first();
-    QCOMPARE(column(fuel, QStringLiteral("Liter")), (QStringList{"10", "30"}));
+    QCOMPARE(columnValues(fuel, QStringLiteral("Liter")), (QStringList{"10", "30"}));
     master.next();
-    QCOMPARE(column(fuel, QStringLiteral("Liter")), (QStringList{"20"}));
+    QCOMPARE(columnValues(fuel, QStringLiteral("Liter")), (QStringList{"20"}));
     // A pending change of the detail is saved before the master moves.
     fuel.first();
     fuel.edit();
     fuel.setValue(QStringLiteral("Liter"), 25.0);
     master.prior();
     master.next();
-    QCOMPARE(column(fuel, QStringLiteral("Liter")), (QStringList{"25"}));
+    QCOMPARE(columnValues(fuel, QStringLiteral("Liter")), (QStringList{"25"}));
 }
 
 void TableTest::liftedLinkShowsAllRowsInIndexOrder() {
@@ -224,10 +220,10 @@ void TableTest::liftedLinkShowsAllRowsInIndexOrder() {
     dates.setMasterLink(&master, {QStringLiteral("Kennzeichen")});
     QCOMPARE(dates.recordCount(), 1);
     dates.setLinkActive(false);
-    QCOMPARE(column(dates, QStringLiteral("Fahrzeug")), (QStringList{"A-1", "Z-9"}));
+    QCOMPARE(columnValues(dates, QStringLiteral("Fahrzeug")), (QStringList{"A-1", "Z-9"}));
     QCOMPARE(dates.asString(QStringLiteral("Datum")), QStringLiteral("10.03.1999"));
     dates.setLinkActive(true);
-    QCOMPARE(column(dates, QStringLiteral("Fahrzeug")), (QStringList{"Z-9"}));
+    QCOMPARE(columnValues(dates, QStringLiteral("Fahrzeug")), (QStringList{"Z-9"}));
 }
 
 void TableTest::newDetailRowTakesTheMasterKey() {
@@ -339,8 +335,8 @@ void TableTest::movingToTheArchiveIsAllOrNothing() {
     addVehicle(master, QStringLiteral("B-2"), QStringLiteral("Ford"));
     const qint64 index = master.asInteger(QStringLiteral("Index"));
     master.moveCurrentRecordTo(archive);
-    QCOMPARE(column(master, QStringLiteral("Kennzeichen")), (QStringList{"A-1"}));
-    QCOMPARE(column(archive, QStringLiteral("Kennzeichen")), (QStringList{"B-2"}));
+    QCOMPARE(columnValues(master, QStringLiteral("Kennzeichen")), (QStringList{"A-1"}));
+    QCOMPARE(columnValues(archive, QStringLiteral("Kennzeichen")), (QStringList{"B-2"}));
     archive.first();
     QCOMPARE(archive.asString(QStringLiteral("Marke")), QStringLiteral("Ford"));
     QCOMPARE(archive.asInteger(QStringLiteral("Index")), index); // keeps its number

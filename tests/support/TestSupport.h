@@ -1,6 +1,7 @@
 #pragma once
 
 // Everything the tests share: include this one header.
+#include "ColumnValues.h"
 #include "Failure.h"
 #include "ModalDriver.h"
 #include "ScopedSettingsFolder.h"
