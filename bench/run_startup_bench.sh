@@ -6,6 +6,7 @@
 # moment it appears on the (virtual) display is the end of the measurement.
 #   bench/run_startup_bench.sh [BUILD_DIR] [RUNS] [FLEET_DIR]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/virtual_display.sh"
 build=${1:-build}
 runs=${2:-11}
 fleet=${3:-$build/bench-fleet}
@@ -26,16 +27,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/settings" "$work/run"
-chmod 700 "$work/run"
-printf '[TipOfTheDay]\nShow=0\n' >"$work/settings/QV-Pendrova.ini"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
+prepare_program_home
+start_virtual_display || { echo "Xvfb did not start" >&2; exit 1; }
 
 # One start: prints the milliseconds until the window is on the screen, or
 # nothing when the program could not reach the display (the X server refuses

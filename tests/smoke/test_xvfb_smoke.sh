@@ -6,6 +6,7 @@
 # must keep running and write nothing), then with OK (the settings must be
 # written). $1 is the program.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_display.sh"
 program="$1"
 work=$(mktemp -d)
 xvfb_pid=""
@@ -28,20 +29,9 @@ for tool in Xvfb xdotool; do
 done
 
 "$program" init "$work/data" >/dev/null || fail "init of a fresh data folder failed"
-mkdir -p "$work/settings" "$work/run"
-chmod 700 "$work/run"
 # No tip of the day: this test speaks to the main window and its question.
-printf '[TipOfTheDay]\nShow=0\n' >"$work/settings/QV-Pendrova.ini"
-
-# A display number of its own, chosen by the X server.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+prepare_program_home
+start_virtual_display || fail "Xvfb did not start"
 
 QT_QPA_PLATFORM=xcb QV_SETTINGS_DIR="$work/settings" XDG_RUNTIME_DIR="$work/run" \
     "$program" --folder "$work/data" >"$work/program.log" 2>&1 &
