@@ -358,26 +358,25 @@ void DataSet::setValue(const QString& name, const QVariant& value) {
 }
 
 void DataSet::setValue(int field, const QVariant& value) {
-    if (!isEditing())
-        throw EngineError(QStringLiteral("Die Tabelle ist nicht im Bearbeitungsmodus."));
-    const FieldDef& def = m_fields.at(field);
-    if (def.type == FieldType::AutoInc)
-        throw EngineError(
-            QStringLiteral("Feld „%1“: Der Zähler wird automatisch vergeben.").arg(def.name));
-    m_buffer[field] = fieldvalue::toStored(def, value);
-    m_modified = true;
-    emit fieldChanged(field);
-    emit rowChanged(m_pos);
+    storeInRecord(field, fieldvalue::toStored(writableField(field), value));
 }
 
 void DataSet::setText(int field, const QString& text) {
+    storeInRecord(field, fieldvalue::parseText(writableField(field), text));
+}
+
+const FieldDef& DataSet::writableField(int field) const {
     if (!isEditing())
         throw EngineError(QStringLiteral("Die Tabelle ist nicht im Bearbeitungsmodus."));
     const FieldDef& def = m_fields.at(field);
     if (def.type == FieldType::AutoInc)
         throw EngineError(
             QStringLiteral("Feld „%1“: Der Zähler wird automatisch vergeben.").arg(def.name));
-    m_buffer[field] = fieldvalue::parseText(def, text);
+    return def;
+}
+
+void DataSet::storeInRecord(int field, const QVariant& stored) {
+    m_buffer[field] = stored;
     m_modified = true;
     emit fieldChanged(field);
     emit rowChanged(m_pos);

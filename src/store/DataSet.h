@@ -187,6 +187,11 @@ private:
     void setState(State state);
     void moveCursor(int row);
     void leaveRecordForMove();
+    // The definition of a field the record being edited may be given a value
+    // in; throws EngineError otherwise.
+    const FieldDef& writableField(int field) const;
+    // Puts a value already in its stored form into the record being edited.
+    void storeInRecord(int field, const QVariant& stored);
     void validateBuffer() const;
     void startNewRecord(int row);
 };
