@@ -9,6 +9,7 @@ class QWidget;
 
 namespace qv {
 
+class DBNavigator;
 class TStammForm;
 
 namespace stammform {
@@ -25,6 +26,9 @@ QWidget* buildToolBar(TStammForm& form);
 QWidget* buildVehiclePage(TStammForm& form);
 // Tab 2 "Versicherung + Steuren": tax and insurance of the current vehicle.
 QWidget* buildTaxInsurancePage(TStammForm& form);
+// A page with `navigator` on top of `fields`, which scroll in an area named
+// `scrollName` when the tab is too small for them.
+QWidget* recordPage(DBNavigator* navigator, const char* scrollName, QWidget* fields);
 
 } // namespace stammform
 } // namespace qv

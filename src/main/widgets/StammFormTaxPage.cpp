@@ -14,8 +14,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace qv::stammform {
 
@@ -98,18 +96,7 @@ QWidget* buildTaxInsurancePage(TStammForm& form) {
     auto* groups = new QHBoxLayout(inner);
     groups->addWidget(taxGroup(form), 1, Qt::AlignTop);
     groups->addWidget(insuranceGroup(form), 1, Qt::AlignTop);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("SBVersicherung"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(inner);
-
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(navigator);
-    layout->addWidget(scroll, 1);
-    return page;
+    return recordPage(navigator, "SBVersicherung", inner);
 }
 
 } // namespace qv::stammform

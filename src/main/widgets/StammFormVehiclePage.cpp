@@ -14,7 +14,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -99,7 +98,6 @@ const QStringList LicenceClasses{QStringLiteral("Klasse 1"),  QStringLiteral("Kl
 } // namespace
 
 QWidget* buildVehiclePage(TStammForm& form) {
-    auto* page = new QWidget;
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(5, 1);
@@ -173,17 +171,7 @@ QWidget* buildVehiclePage(TStammForm& form) {
     auto* innerLayout = new QVBoxLayout(inner);
     innerLayout->addLayout(grid);
     innerLayout->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("SBAllgemein"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(inner);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(navigator);
-    layout->addWidget(scroll, 1);
-    return page;
+    return recordPage(navigator, "SBAllgemein", inner);
 }
 
 } // namespace qv::stammform
