@@ -11,6 +11,7 @@
 # program and the tool, so a busy machine weighs on both alike; the figures
 # are the medians of wall-clock time and of CPU time (user + system).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench_fleet.sh"
 build=${1:-build}
 fleet=${2:-$build/bench-fleet}
 runs=${3:-5}
@@ -19,10 +20,7 @@ program=$build/QV-Pendrova/qv-pendrova
 for tool in zip unzip; do
     command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
 done
-if [ ! -f "$fleet/Tanken.db" ]; then
-    rm -rf "$fleet"
-    "$build/bench/bench_make_fleet" "$fleet"
-fi
+make_bench_fleet "$build" "$fleet"
 fleet=$(cd "$fleet" && pwd)
 
 work=$(mktemp -d)

@@ -3,11 +3,9 @@
 # evaluation in the main window side by side with sqlite3:
 #   bench/run_evaluation_bench.sh [BUILD_DIR] [FLEET_DIR] [RUNS]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench_fleet.sh"
 build=${1:-build}
 fleet=${2:-$build/bench-fleet}
 runs=${3:-7}
-if [ ! -f "$fleet/Tanken.db" ]; then
-    rm -rf "$fleet"
-    "$build/bench/bench_make_fleet" "$fleet"
-fi
+make_bench_fleet "$build" "$fleet"
 "$build/bench/bench_fuel_evaluation" "$fleet" "$runs"

@@ -6,6 +6,7 @@
 # moment it appears on the (virtual) display is the end of the measurement.
 #   bench/run_startup_bench.sh [BUILD_DIR] [RUNS] [FLEET_DIR]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench_fleet.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/virtual_display.sh"
 build=${1:-build}
 runs=${2:-11}
@@ -15,10 +16,7 @@ program="$build/QV-Pendrova/qv-pendrova"
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 2; }
 done
-if [ ! -f "$fleet/Tanken.db" ]; then
-    rm -rf "$fleet"
-    "$build/bench/bench_make_fleet" "$fleet"
-fi
+make_bench_fleet "$build" "$fleet"
 
 work=$(mktemp -d)
 xvfb_pid=""
