@@ -3,6 +3,7 @@
 // Prints the median of each operation, the sqlite3 figure for the same SQL
 // and the ratio.
 #include "BenchTiming.h"
+#include "SqliteTool.h"
 #include "store/BatchMove.h"
 #include "store/Query.h"
 #include "store/Table.h"
@@ -11,8 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -22,27 +21,10 @@
 using namespace qv;
 using qv::bench::median;
 using qv::bench::medianMs;
+using qv::bench::sqliteToolMs;
 using qv::bench::timeMs;
 
 namespace {
-
-double sqliteMs(int runs, const QStringList& args, const std::function<void()>& before = {}) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (tool.isEmpty())
-        return -1;
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (before)
-            before();
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        times.push_back(timeMs([&] {
-            p.start(tool, args);
-            p.waitForFinished(-1);
-        }));
-    }
-    return median(times);
-}
 
 void row(const char* what, double ours, double theirs, const char* unit, double scale,
          const char* target) {
@@ -117,8 +99,8 @@ int main(int argc, char* argv[]) {
                 ++count;
             }
         });
-        const double theirs = sqliteMs(runs, {QDir(fleet).filePath(QStringLiteral("Tanken.db")),
-                                              QStringLiteral("SELECT * FROM Tanken")});
+        const double theirs = sqliteToolMs(runs, {QDir(fleet).filePath(QStringLiteral("Tanken.db")),
+                                                  QStringLiteral("SELECT * FROM Tanken")});
         char what[80];
         std::snprintf(what, sizeof what, "fuel query, %d rows read and summed", count);
         row(what, ours, theirs, "s ", 1000, "ratio <= 1.3");
@@ -136,7 +118,7 @@ int main(int argc, char* argv[]) {
         });
         const QString target = QDir(scratch.path()).filePath(QStringLiteral("Ergebnis.db"));
         auto sqliteCopy = [&](const QString& order) {
-            return sqliteMs(
+            return sqliteToolMs(
                 runs,
                 {target, QStringLiteral("ATTACH '%1' AS m; CREATE TABLE Ergebnis AS "
                                         "SELECT * FROM m.Master ORDER BY %2")

@@ -5,6 +5,7 @@
 //   bench_fuel_evaluation FLEET_FOLDER [RUNS]
 // Runs on the offscreen platform unless another one is set.
 #include "BenchTiming.h"
+#include "SqliteTool.h"
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/DialogService.h"
 #include "main/widgets/TStammForm.h"
@@ -16,8 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,28 +29,12 @@
 using namespace qv;
 using qv::bench::median;
 using qv::bench::medianMs;
+using qv::bench::sqliteToolMs;
 using qv::bench::timeMs;
 
 namespace {
 
 constexpr int FuelTab = 5;
-
-// The sqlite3 tool's time for the mean, and the figure it prints.
-double sqliteMs(int runs, const QString& database, const QString& sql, QString* output) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (tool.isEmpty())
-        return -1;
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess p;
-        times.push_back(timeMs([&] {
-            p.start(tool, {database, sql});
-            p.waitForFinished(-1);
-        }));
-        *output = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-    return median(times);
-}
 
 // Answers every message of the start-up (a reminder, say) without a window.
 class SilentDialogs : public DialogService {
@@ -125,10 +108,11 @@ int main(int argc, char* argv[]) {
     }
 
     QString theirMean;
-    const double theirs =
-        sqliteMs(runs, QDir(fleet).filePath(QStringLiteral("Tanken.db")),
-                 QStringLiteral("SELECT TOTAL(\"Durchschnitt\") / MAX(COUNT(*), 1) FROM Tanken"),
-                 &theirMean);
+    const double theirs = sqliteToolMs(
+        runs,
+        {QDir(fleet).filePath(QStringLiteral("Tanken.db")),
+         QStringLiteral("SELECT TOTAL(\"Durchschnitt\") / MAX(COUNT(*), 1) FROM Tanken")},
+        {}, &theirMean);
 
     std::printf("fuel evaluation over %d refuellings, grid showing %d rows, label \"%s\"\n",
                 form.QTanken->recordCount(), form.DBGTanken->model()->rowCount(),

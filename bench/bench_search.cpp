@@ -4,6 +4,7 @@
 //   bench_search FLEET_FOLDER [RUNS] [TEXT]
 // The fleet comes from bench_make_fleet FLEET_FOLDER 100000.
 #include "BenchTiming.h"
+#include "SqliteTool.h"
 #include "search/SearchSql.h"
 #include "store/BatchMove.h"
 #include "store/DataSetModel.h"
@@ -14,8 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -53,21 +52,12 @@ int showAsList(const QString& fleet, QTableView& view) {
 }
 
 double sqliteMs(const QString& fleet, const QString& text, const QString& scratch) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (tool.isEmpty())
-        return -1;
     const QString target = QDir(scratch).filePath(QStringLiteral("Ergebnis.db"));
-    QFile::remove(target);
     const QString sql =
         QStringLiteral("ATTACH '%1' AS m; CREATE TABLE Ergebnis AS SELECT * FROM m.Master "
                        "WHERE Kennzeichen LIKE '%%2%'")
             .arg(QDir(fleet).filePath(QStringLiteral("Master.db")), text);
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    return timeMs([&] {
-        p.start(tool, {target, sql});
-        p.waitForFinished(-1);
-    });
+    return qv::bench::sqliteToolMs(1, {target, sql}, [&] { QFile::remove(target); });
 }
 
 } // namespace
