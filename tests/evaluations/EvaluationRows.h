@@ -4,6 +4,7 @@
 // program writes them.
 #include "store/Query.h"
 #include "store/Table.h"
+#include "support/TableRows.h"
 
 #include <QVariantMap>
 
@@ -13,10 +14,7 @@ namespace qv::test {
 inline void addRow(const QString& folder, const QString& table, const QVariantMap& values) {
     Table t(folder, table);
     t.open();
-    t.append();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        t.setValue(it.key(), it.value());
-    t.post();
+    appendRecord(t, values);
 }
 
 // A query object over `folder`, opened on `sql`.

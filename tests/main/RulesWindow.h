@@ -18,13 +18,6 @@
 
 namespace qv::test {
 
-inline void appendRecord(Table& table, const QVariantMap& values) {
-    table.append();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        table.setValue(it.key(), it.value());
-    table.post();
-}
-
 struct RulesWindow {
     TempFolder folder;
     ScopedSettingsFolder settings; // a first start: every check and warning on

@@ -9,16 +9,10 @@
 #include <QTest>
 
 using namespace qv;
+using qv::test::appendRecord;
 using qv::test::TempFolder;
 
 namespace {
-
-void appendRecord(Table& table, const QVariantMap& values) {
-    table.append();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        table.setValue(it.key(), it.value());
-    table.post();
-}
 
 // A person with the display name written as given (no save rule runs here).
 QVariantMap person(const QString& display, const QVariantMap& more = {}) {

@@ -13,19 +13,13 @@
 #include <QTest>
 
 using namespace qv;
+using qv::test::appendRecord;
 using qv::test::TempFolder;
 
 namespace {
 
 QDate d(const char* german) {
     return QDate::fromString(QString::fromLatin1(german), QStringLiteral("dd.MM.yyyy"));
-}
-
-void appendRecord(Table& table, const QVariantMap& values) {
-    table.append();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        table.setValue(it.key(), it.value());
-    table.post();
 }
 
 struct Tables {

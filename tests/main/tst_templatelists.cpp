@@ -30,12 +30,8 @@ void seedTemplates(const QString& folder) {
         {{"Marke", "Opel"}, {"Termin", "TÜV"}, {"Ausgaben", "Maut"}, {"Zustand", "gut"}},
         {{"Marke", "VW"}, {"Status", "Reserve"}, {"Reparatur", "Bremsen"}},
         {{"Marke", "Opel"}, {"Ausgaben", "Wäsche"}}};
-    for (const QVariantMap& row : rows) {
-        templates.append();
-        for (auto it = row.cbegin(); it != row.cend(); ++it)
-            templates.setValue(it.key(), it.value());
-        templates.post();
-    }
+    for (const QVariantMap& row : rows)
+        test::appendRecord(templates, row);
 }
 
 void seedPersons(const QString& folder, const QStringList& names) {

@@ -3,7 +3,7 @@
 #include "store/EngineError.h"
 #include "store/Schema.h"
 #include "store/Table.h"
-#include "support/ColumnValues.h"
+#include "support/TableRows.h"
 #include "support/TempFolder.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 #pragma once
 
 // Everything the tests share: include this one header.
-#include "ColumnValues.h"
 #include "Failure.h"
 #include "ModalDriver.h"
 #include "ScopedSettingsFolder.h"
 #include "ScriptedDialogService.h"
+#include "TableRows.h"
 #include "TempFolder.h"
 #include "WidgetInput.h"
 #include "WindowChecks.h"

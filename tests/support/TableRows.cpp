@@ -1,9 +1,16 @@
-#include "ColumnValues.h"
+#include "TableRows.h"
 
 #include "store/DataSet.h"
 #include "store/Table.h"
 
 namespace qv::test {
+
+void appendRecord(Table& table, const QVariantMap& values) {
+    table.append();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        table.setValue(it.key(), it.value());
+    table.post();
+}
 
 QStringList columnValues(DataSet& rows, const QString& field) {
     QStringList values;
