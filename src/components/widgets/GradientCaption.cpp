@@ -4,6 +4,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace qv {
 
@@ -58,6 +59,18 @@ QFont GradientCaption::captionFont() const {
     QFont bold = font();
     bold.setBold(true);
     return bold;
+}
+
+QVBoxLayout* layOutBelowCaption(QWidget* dialog, GradientCaption* caption) {
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 8);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addWidget(caption);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(10, 4, 10, 0);
+    outer->addLayout(body);
+    return body;
 }
 
 } // namespace qv

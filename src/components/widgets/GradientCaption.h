@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace qv {
 
 class TQVComponent;
@@ -40,5 +42,9 @@ private:
     QColor m_begin = Qt::black;
     QColor m_end = Qt::blue;
 };
+
+// Lays out `dialog` as the component dialogs are: `caption` across the top of
+// a fixed frame. Returns the layout of the body below the caption.
+QVBoxLayout* layOutBelowCaption(QWidget* dialog, GradientCaption* caption);
 
 } // namespace qv

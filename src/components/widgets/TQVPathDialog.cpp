@@ -90,15 +90,8 @@ TQVPathDialog::TQVPathDialog(QWidget* parent)
 TQVPathDialog::~TQVPathDialog() = default;
 
 void TQVPathDialog::buildLayout() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 8);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
     Caption = new GradientCaption(this);
-    outer->addWidget(Caption);
-
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(10, 4, 10, 0);
-    outer->addLayout(body);
+    auto* body = layOutBelowCaption(this, Caption);
 
     LFolders = named(new QLabel(this), "LFolders");
     body->addWidget(LFolders);

@@ -119,15 +119,8 @@ TQVQueryDialog::TQVQueryDialog(QWidget* parent)
 TQVQueryDialog::~TQVQueryDialog() = default;
 
 void TQVQueryDialog::buildLayout() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 8);
-    outer->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog border
     Caption = new GradientCaption(this);
-    outer->addWidget(Caption);
-
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(10, 4, 10, 0);
-    outer->addLayout(body);
+    auto* body = layOutBelowCaption(this, Caption);
 
     auto* top = new QHBoxLayout;
     LQuery = new QLabel(this);

@@ -70,15 +70,8 @@ TQVSearchDialog::TQVSearchDialog(QWidget* parent)
 TQVSearchDialog::~TQVSearchDialog() = default;
 
 void TQVSearchDialog::buildLayout() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 8);
-    outer->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog border
     Caption = named(new GradientCaption(this), "GradientCaption");
-    outer->addWidget(Caption);
-
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(10, 4, 10, 0);
-    outer->addLayout(body);
+    auto* body = layOutBelowCaption(this, Caption);
 
     ESuchtext = named(new QLineEdit(this), "ESuchtext");
     ESuchtext->setMinimumWidth(300);
