@@ -1,6 +1,7 @@
 #include "components/widgets/TQVPathDialog.h"
 
 #include "components/widgets/GradientCaption.h"
+#include "components/widgets/Named.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,11 +32,6 @@ PathDialogTexts PathDialogTexts::english() {
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString cleanFolder(const QString& folder) {
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

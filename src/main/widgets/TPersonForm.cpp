@@ -8,6 +8,7 @@
 #include "components/widgets/DBNavigator.h"
 #include "components/widgets/DialogService.h"
 #include "components/widgets/GradientCaption.h"
+#include "components/widgets/Named.h"
 #include "main/widgets/TStammForm.h"
 #include "store/DataSet.h"
 #include "store/DataSource.h"
@@ -25,11 +26,6 @@
 namespace qv {
 
 namespace {
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLabel* labelFor(const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text);

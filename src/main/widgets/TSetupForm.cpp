@@ -1,6 +1,7 @@
 #include "main/widgets/TSetupForm.h"
 
 #include "components/widgets/DialogService.h"
+#include "components/widgets/Named.h"
 #include "components/widgets/TQVPath.h"
 #include "main/widgets/TStammForm.h"
 
@@ -22,11 +23,6 @@
 namespace qv {
 
 namespace {
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption) {
     return named(new QCheckBox(QString::fromUtf8(caption), parent), name);

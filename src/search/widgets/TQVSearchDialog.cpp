@@ -2,6 +2,7 @@
 
 #include "components/widgets/DialogService.h"
 #include "components/widgets/GradientCaption.h"
+#include "components/widgets/Named.h"
 #include "search/SearchSql.h"
 #include "store/BatchMove.h"
 #include "store/EngineError.h"
@@ -41,15 +42,6 @@ SearchDialogTexts SearchDialogTexts::english() {
                            "Box and write the text in the Text-Box at the top. For more "
                            "information, please look to the Help File.")};
 }
-
-namespace {
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 TQVSearchDialog::TQVSearchDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
