@@ -3,7 +3,6 @@
 #include "store/EngineError.h"
 #include "store/TableFiles.h"
 
-#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <limits>
@@ -20,12 +19,6 @@ constexpr int FirstRows = 256; // read at open: a screenful and the field types
 QMultiHash<QString, Query*>& readers() {
     static QMultiHash<QString, Query*> open;
     return open;
-}
-
-QString fileKey(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
 // The field of a result column as the statement describes it; nullopt for an
@@ -146,7 +139,7 @@ void Query::doOpen() {
     m_rows = RowStore(sqlite3_column_count(stmt));
     m_exhausted = false;
     for (const AttachedTable& t : m_translation.attachments)
-        readers().insert(fileKey(t.table.filePath), this);
+        readers().insert(tablefiles::fileKey(t.table.filePath), this);
     // The rows are read when asked for; only a column without a declared type
     // (an expression) needs its first values now, to tell its type.
     const bool expressions =
@@ -241,7 +234,7 @@ void Query::insertAllRows(sqlite3_stmt* insert) {
 }
 
 void Query::releaseFile(const QString& filePath) {
-    const QList<Query*> holding = readers().values(fileKey(filePath));
+    const QList<Query*> holding = readers().values(tablefiles::fileKey(filePath));
     for (Query* q : holding)
         q->fetchAll();
 }

@@ -6,7 +6,6 @@
 #include "store/TableFiles.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 
 namespace qv {
@@ -18,12 +17,6 @@ namespace {
 QHash<QString, int>& openFiles() {
     static QHash<QString, int> files;
     return files;
-}
-
-QString fileKey(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
 constexpr int RowCacheLimit = 2048;
@@ -48,7 +41,7 @@ Table::~Table() {
 }
 
 bool Table::isFileOpen(const QString& filePath) {
-    return openFiles().value(fileKey(filePath)) > 0;
+    return openFiles().value(tablefiles::fileKey(filePath)) > 0;
 }
 
 void Table::setTableName(const QString& name) {
@@ -138,7 +131,7 @@ void Table::doOpen() {
         m_connection.reset();
         throw;
     }
-    openFiles()[fileKey(m_filePath)] += 1;
+    openFiles()[tablefiles::fileKey(m_filePath)] += 1;
 }
 
 void Table::doClose() {
@@ -146,7 +139,7 @@ void Table::doClose() {
     m_connection.reset();
     m_rowIds.clear();
     m_cache.clear();
-    const QString key = fileKey(m_filePath);
+    const QString key = tablefiles::fileKey(m_filePath);
     if (--openFiles()[key] <= 0)
         openFiles().remove(key);
 }

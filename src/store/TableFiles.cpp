@@ -25,6 +25,12 @@ bool isTableFileName(const QString& fileName) {
     return hasTableSuffix(fileName);
 }
 
+QString fileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
 QString locate(const QString& folder, const QString& tableName) {
     const QString wanted = baseName(tableName);
     if (wanted.isEmpty())

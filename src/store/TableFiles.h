@@ -17,6 +17,9 @@ QString baseName(const QString& tableName);                      // "Termine.DB"
 QString locate(const QString& folder, const QString& tableName); // existing file, or empty
 QString pathForNew(const QString& folder, const QString& tableName);
 bool isTableFileName(const QString& fileName); // "*.db" without regard to case
+// One key for a file however its path is spelled: the canonical path, or the
+// absolute one while the file does not exist.
+QString fileKey(const QString& path);
 
 struct Layout {
     QString innerName;
