@@ -10,4 +10,6 @@ $SUDO apt-get install -y --no-install-recommends \
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
     libsqlite3-dev sqlite3 libzip-dev zip unzip libbenchmark-dev \
     xvfb xauth xdotool x11-utils poppler-utils fonts-liberation2 fonts-dejavu-core \
-    hyperfine time
+    hyperfine time ccache \
+    qt6-charts-dev libxlsxwriter-dev pxlib-dev clang libfuzzer-14-dev \
+    python3-reportlab python3-openpyxl
