@@ -16,7 +16,9 @@ namespace qv {
 // lazily, so a paragraph mark right before a cell end or the end of the text
 // leaves no empty paragraph behind. Table rows become rows of a QTextTable;
 // the table grows as rows and cells arrive, so a malformed row cannot index
-// past its end.
+// past its end. Cells are placed by their right edges (\cellx): a row written
+// with fewer, wider cells gets merged cells under the right columns, and a
+// row with an edge the table lacks splits that column in the rows above.
 class RtfDocumentWriter {
 public:
     explicit RtfDocumentWriter(QTextDocument& document);
@@ -39,6 +41,10 @@ private:
     void enterCurrentCell();
     void closeTable();
     void flushRun();
+    void layOutRow();
+    void addColumnEdge(int edge);
+    int columnOfEdge(int edge) const;
+    void updateColumnWidths();
 
     QTextCursor cursor_;
     QString run_;
@@ -49,6 +55,11 @@ private:
     int column_ = 0;
     bool cellChanged_ = false;
     QList<int> cellEdges_;
+    // The right edges of the table's columns, in twips, when every row came
+    // with edges in order; empty otherwise (cell i is then column i).
+    QList<int> columnEdges_;
+    QList<int> rowColumns_; // the first column of each cell of the current row
+    int laidOutRow_ = -1;
 };
 
 } // namespace qv

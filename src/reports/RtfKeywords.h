@@ -87,6 +87,38 @@ enum class RtfKeyword {
     Caps,
     SmallCaps,
     Hidden,
+    Deleted,
+    Raise, // \up: raised by half points
+    Lower, // \dn: lowered by half points
+    FootnoteMark,
+    // list definitions (\listtable, \listoverridetable) and numbered paragraphs
+    ListTable,
+    ListOverrideTable,
+    LevelText,
+    ListStart,
+    ListLevel,
+    ListId,
+    LevelNumberFormat,
+    LevelStartAt,
+    LevelFollow,
+    ListOverride,
+    ListNumber,     // \ls
+    ListLevelIndex, // \ilvl
+    // old-style paragraph numbering (\pn)
+    ParagraphNumbering,
+    NumberingTextAfter,
+    NumberingTextBefore,
+    NumberingDecimal,
+    NumberingUpperRoman,
+    NumberingLowerRoman,
+    NumberingUpperLetter,
+    NumberingLowerLetter,
+    NumberingBullet,
+    NumberingContinue,
+    NumberingStart,
+    // text boxes of shapes
+    ShapeInstruction,
+    ShapeText,
 };
 
 // The keyword of a control word, or nothing for a word the reader ignores.

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -35,6 +36,108 @@ enum class Destination {
     FieldInstruction,
     ListText,
     UnicodeAlternative, // \upr: only its \ud part is read
+    ListTable,
+    ListOverrideTable,
+    LevelText,
+    Numbering, // \pn: the numbering of the paragraph
+    NumberingTextAfter,
+    NumberingTextBefore,
+    ShapeInstruction, // only a text box (\shptxt) in it is read
+};
+
+// The number formats of list levels (\levelnfc) that the reader writes out.
+enum class NumberFormat { Decimal, UpperRoman, LowerRoman, UpperLetter, LowerLetter, Bullet, None };
+
+NumberFormat numberFormatOfLevel(int levelnfc) {
+    switch (levelnfc) {
+    case 1:
+        return NumberFormat::UpperRoman;
+    case 2:
+        return NumberFormat::LowerRoman;
+    case 3:
+        return NumberFormat::UpperLetter;
+    case 4:
+        return NumberFormat::LowerLetter;
+    case 23:
+        return NumberFormat::Bullet;
+    case 255:
+        return NumberFormat::None;
+    default:
+        return NumberFormat::Decimal;
+    }
+}
+
+QString romanNumber(int value) {
+    static const std::pair<int, const char*> digits[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QString text;
+    for (const auto& [amount, letters] : digits) {
+        while (value >= amount && text.size() < 32) {
+            text += QLatin1String(letters);
+            value -= amount;
+        }
+    }
+    return text;
+}
+
+QString letterNumber(int value) {
+    QString text;
+    for (; value > 0 && text.size() < 8; value = (value - 1) / 26)
+        text.prepend(QChar(u'a' + (value - 1) % 26));
+    return text;
+}
+
+QString formatNumber(int value, NumberFormat format) {
+    switch (format) {
+    case NumberFormat::UpperRoman:
+        return value > 0 ? romanNumber(value).toUpper() : QString::number(value);
+    case NumberFormat::LowerRoman:
+        return value > 0 ? romanNumber(value) : QString::number(value);
+    case NumberFormat::UpperLetter:
+        return value > 0 ? letterNumber(value).toUpper() : QString::number(value);
+    case NumberFormat::LowerLetter:
+        return value > 0 ? letterNumber(value) : QString::number(value);
+    case NumberFormat::Bullet:
+    case NumberFormat::None:
+        return {};
+    case NumberFormat::Decimal:
+        break;
+    }
+    return QString::number(value);
+}
+
+constexpr int kListLevels = 9;
+const QString kBullet = QStringLiteral("\u2022");
+
+// One level of a list definition of \listtable.
+struct ListLevelDefinition {
+    NumberFormat format = NumberFormat::Decimal;
+    int start = 1;
+    int follow = 0;     // \levelfollow: 0 tab, 1 space, 2 nothing
+    QString numberText; // \leveltext: length, then text with level placeholders 0..8
+};
+
+struct ListDefinition {
+    int id = -1;
+    QList<ListLevelDefinition> levels;
+};
+
+struct ListOverride {
+    int listId = -1;
+    int number = -1; // the \ls of the paragraphs
+};
+
+// The numbering of an old-style numbered paragraph (\pn).
+struct ParagraphNumbering {
+    bool active = false;
+    NumberFormat format = NumberFormat::Decimal;
+    bool continuation = false; // \pnlvlcont: a paragraph of the item without a number
+    int start = 1;
+    QString before;
+    QString after;
+
+    bool operator==(const ParagraphNumbering&) const = default;
 };
 
 struct CharacterProperties {
@@ -45,6 +148,8 @@ struct CharacterProperties {
     bool caps = false;
     bool smallCaps = false;
     bool hidden = false;
+    bool deleted = false; // a tracked deletion: hidden as when the changes are accepted
+    int raise = 0;        // \up (positive) and \dn (negative), in half points
     QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
     int halfPoints = kDefaultHalfPoints;
     int font = -1;
@@ -63,6 +168,9 @@ struct ParagraphProperties {
     int tableLevel = 1;
     int lineSpacing = 0; // \sl in twips; 0 = single
     bool lineSpacingMultiple = false;
+    int listNumber = 0; // \ls: the list override of a list paragraph; 0 none
+    int listLevel = 0;  // \ilvl
+    ParagraphNumbering numbering;
 
     bool inTableCell() const { return inTable && tableLevel > 0; }
 };
@@ -160,13 +268,20 @@ private:
     void emitText(const QString& text);
     void routeText(const QString& text);
     void emitListText(const GroupState& listGroup);
+    void handleListWord(RtfKeyword keyword, bool hasParameter, int parameter);
+    void numberParagraphIfDue();
+    QString listNumberText(const ParagraphProperties& paragraph);
+    QString numberingText(const ParagraphNumbering& numbering);
+    void paragraphEnded(const ParagraphProperties& paragraph);
+    ListLevelDefinition* currentListLevel();
     void finishFontEntry();
     void finishColor();
 
     int currentCodePage() const;
     QString currentFontName() const;
     QTextCharFormat characterFormat(const CharacterProperties& properties);
-    QTextBlockFormat paragraphFormat() const;
+    QTextBlockFormat paragraphFormat() const { return paragraphFormat(state_.paragraph); }
+    QTextBlockFormat paragraphFormat(const ParagraphProperties& paragraph) const;
     CharacterProperties plainCharacter() const;
 
     const char* p_;
@@ -196,6 +311,15 @@ private:
     QList<int> cellEdges_;
     std::vector<FieldEntry> fields_;
     QString listText_;
+    ParagraphProperties listParagraph_; // the paragraph around a list text group
+    bool paragraphHasText_ = false;
+    bool listTextSeen_ = false; // the paragraph brought its number itself
+    std::vector<ListDefinition> lists_;
+    std::vector<ListOverride> listOverrides_;
+    QHash<int, std::array<int, kListLevels>> listCounters_; // by \ls; 0: not counted yet
+    int numberingCounter_ = 0;                              // of \pn paragraphs
+    QString numberingText_;
+    int footnotes_ = 0;
 
     CharacterProperties cachedProperties_;
     QTextCharFormat cachedFormat_;
@@ -278,6 +402,15 @@ void RtfParser::closeGroup() {
         finishFontEntry();
     if (closed.destination == Destination::ListText && state_.destination != Destination::ListText)
         emitListText(closed);
+    if (closed.destination == Destination::NumberingTextAfter &&
+        state_.destination == Destination::Numbering)
+        state_.paragraph.numbering.after = std::exchange(numberingText_, QString());
+    if (closed.destination == Destination::NumberingTextBefore &&
+        state_.destination == Destination::Numbering)
+        state_.paragraph.numbering.before = std::exchange(numberingText_, QString());
+    if (closed.destination == Destination::Numbering &&
+        state_.destination != Destination::Numbering)
+        state_.paragraph.numbering = closed.paragraph.numbering;
     if (qsizetype(fields_.size()) > state_.fieldCount)
         fields_.resize(state_.fieldCount);
 }
@@ -409,6 +542,11 @@ void RtfParser::handleWord(std::string_view word, bool hasParameter, int paramet
     }
     if (state_.destination == Destination::Skip)
         return;
+    if (state_.destination == Destination::ShapeInstruction) {
+        if (keyword == RtfKeyword::ShapeText)
+            state_.destination = Destination::Text;
+        return;
+    }
     if (state_.destination == Destination::UnicodeAlternative) {
         if (keyword == RtfKeyword::UnicodeDestination)
             state_.destination = Destination::Text;
@@ -418,8 +556,91 @@ void RtfParser::handleWord(std::string_view word, bool hasParameter, int paramet
         return;
     if (isRtfDestination(*keyword))
         handleDestination(*keyword);
+    else if (state_.destination == Destination::ListTable ||
+             state_.destination == Destination::ListOverrideTable ||
+             state_.destination == Destination::Numbering)
+        handleListWord(*keyword, hasParameter, parameter);
     else
         handleKnownWord(*keyword, word, hasParameter, parameter);
+}
+
+ListLevelDefinition* RtfParser::currentListLevel() {
+    if (lists_.empty() || lists_.back().levels.isEmpty())
+        return nullptr;
+    return &lists_.back().levels.last();
+}
+
+// The words of the list definitions and of a \pn group.
+void RtfParser::handleListWord(RtfKeyword keyword, bool hasParameter, int parameter) {
+    if (state_.destination == Destination::ListOverrideTable) {
+        if (keyword == RtfKeyword::ListOverride && listOverrides_.size() < 4096)
+            listOverrides_.push_back(ListOverride{});
+        else if (keyword == RtfKeyword::ListId && !listOverrides_.empty())
+            listOverrides_.back().listId = parameter;
+        else if (keyword == RtfKeyword::ListNumber && !listOverrides_.empty())
+            listOverrides_.back().number = parameter;
+        return;
+    }
+    if (state_.destination == Destination::Numbering) {
+        ParagraphNumbering& n = state_.paragraph.numbering;
+        switch (keyword) {
+        case RtfKeyword::NumberingDecimal:
+            n.format = NumberFormat::Decimal;
+            break;
+        case RtfKeyword::NumberingUpperRoman:
+            n.format = NumberFormat::UpperRoman;
+            break;
+        case RtfKeyword::NumberingLowerRoman:
+            n.format = NumberFormat::LowerRoman;
+            break;
+        case RtfKeyword::NumberingUpperLetter:
+            n.format = NumberFormat::UpperLetter;
+            break;
+        case RtfKeyword::NumberingLowerLetter:
+            n.format = NumberFormat::LowerLetter;
+            break;
+        case RtfKeyword::NumberingBullet:
+            n.format = NumberFormat::Bullet;
+            break;
+        case RtfKeyword::NumberingContinue:
+            n.continuation = true;
+            break;
+        case RtfKeyword::NumberingStart:
+            n.start = hasParameter ? parameter : 1;
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    switch (keyword) {
+    case RtfKeyword::ListStart:
+        if (lists_.size() < 4096)
+            lists_.push_back(ListDefinition{});
+        break;
+    case RtfKeyword::ListId:
+        if (!lists_.empty())
+            lists_.back().id = parameter;
+        break;
+    case RtfKeyword::ListLevel:
+        if (!lists_.empty() && lists_.back().levels.size() < kListLevels)
+            lists_.back().levels.append(ListLevelDefinition{});
+        break;
+    case RtfKeyword::LevelNumberFormat:
+        if (ListLevelDefinition* level = currentListLevel())
+            level->format = numberFormatOfLevel(parameter);
+        break;
+    case RtfKeyword::LevelStartAt:
+        if (ListLevelDefinition* level = currentListLevel())
+            level->start = parameter;
+        break;
+    case RtfKeyword::LevelFollow:
+        if (ListLevelDefinition* level = currentListLevel())
+            level->follow = parameter;
+        break;
+    default:
+        break;
+    }
 }
 
 void RtfParser::handleKnownWord(RtfKeyword keyword, std::string_view word, bool hasParameter,
@@ -526,10 +747,50 @@ void RtfParser::handleDestination(RtfKeyword keyword) {
         break;
     case RtfKeyword::ListText:
         if (state_.destination == Destination::Text) {
+            listParagraph_ = state_.paragraph;
             state_.destination = Destination::ListText;
             listText_.clear();
         }
         break;
+    case RtfKeyword::ListTable:
+        state_.destination = Destination::ListTable;
+        break;
+    case RtfKeyword::ListOverrideTable:
+        state_.destination = Destination::ListOverrideTable;
+        break;
+    case RtfKeyword::LevelText:
+        if (state_.destination == Destination::ListTable && currentListLevel()) {
+            state_.destination = Destination::LevelText;
+            currentListLevel()->numberText.clear();
+        } else {
+            state_.destination = Destination::Skip;
+        }
+        break;
+    case RtfKeyword::ParagraphNumbering:
+        if (state_.destination == Destination::Text) {
+            state_.destination = Destination::Numbering;
+            state_.paragraph.numbering = ParagraphNumbering{};
+            state_.paragraph.numbering.active = true;
+        } else {
+            state_.destination = Destination::Skip;
+        }
+        break;
+    case RtfKeyword::NumberingTextAfter:
+    case RtfKeyword::NumberingTextBefore:
+        if (state_.destination == Destination::Numbering) {
+            state_.destination = keyword == RtfKeyword::NumberingTextAfter
+                                     ? Destination::NumberingTextAfter
+                                     : Destination::NumberingTextBefore;
+            numberingText_.clear();
+        } else {
+            state_.destination = Destination::Skip;
+        }
+        break;
+    case RtfKeyword::ShapeInstruction:
+        state_.destination = Destination::ShapeInstruction;
+        break;
+    case RtfKeyword::ShapeText:
+        break; // outside a shape its text is ordinary text
     case RtfKeyword::UnicodeAlternative:
         state_.destination = Destination::UnicodeAlternative;
         break;
@@ -570,6 +831,15 @@ void RtfParser::handleCharacterProperty(RtfKeyword keyword, bool hasParameter, i
         break;
     case RtfKeyword::Hidden:
         c.hidden = on;
+        break;
+    case RtfKeyword::Deleted:
+        c.deleted = on;
+        break;
+    case RtfKeyword::Raise:
+        c.raise = hasParameter ? qBound(-3276, parameter, 3276) : 6;
+        break;
+    case RtfKeyword::Lower:
+        c.raise = -(hasParameter ? qBound(-3276, parameter, 3276) : 6);
         break;
     case RtfKeyword::FontSize:
         c.halfPoints = parameter > 0 ? qMin(parameter, 3276) : kDefaultHalfPoints;
@@ -663,6 +933,12 @@ void RtfParser::handleParagraphProperty(RtfKeyword keyword, bool hasParameter, i
         if (parameter >= 0 && parameter < 9)
             p.format.setHeadingLevel(parameter + 1);
         break;
+    case RtfKeyword::ListNumber:
+        p.listNumber = parameter;
+        break;
+    case RtfKeyword::ListLevelIndex:
+        p.listLevel = qBound(0, parameter, kListLevels - 1);
+        break;
     case RtfKeyword::RowDefault:
         cellEdges_.clear();
         writer_.defineRow(cellEdges_);
@@ -681,8 +957,15 @@ void RtfParser::handleParagraphProperty(RtfKeyword keyword, bool hasParameter, i
 void RtfParser::handleTextFlow(RtfKeyword keyword, std::string_view word) {
     switch (keyword) {
     case RtfKeyword::Par:
-        if (state_.destination == Destination::Text)
+        if (state_.destination == Destination::Text) {
             writer_.endParagraph(paragraphFormat(), state_.paragraph.inTableCell());
+            paragraphEnded(state_.paragraph);
+        } else if (state_.destination == Destination::ListText) {
+            // Some writers end the item before inside the next item's number
+            // group: the paragraph ends before the number.
+            writer_.endParagraph(paragraphFormat(listParagraph_), listParagraph_.inTableCell());
+            paragraphEnded(listParagraph_);
+        }
         break;
     case RtfKeyword::Line:
     case RtfKeyword::NestedRow:
@@ -693,8 +976,10 @@ void RtfParser::handleTextFlow(RtfKeyword keyword, std::string_view word) {
         emitText(QStringLiteral("\t"));
         break;
     case RtfKeyword::Cell:
-        if (state_.destination == Destination::Text)
+        if (state_.destination == Destination::Text) {
             writer_.endCell(paragraphFormat());
+            paragraphEnded(state_.paragraph);
+        }
         break;
     case RtfKeyword::Row:
         if (state_.destination == Destination::Text)
@@ -702,6 +987,11 @@ void RtfParser::handleTextFlow(RtfKeyword keyword, std::string_view word) {
         break;
     case RtfKeyword::Character:
         emitText(QString(rtfCharacterOf(word)));
+        break;
+    case RtfKeyword::FootnoteMark:
+        // The automatic number of a footnote; the note itself is not shown.
+        if (state_.destination == Destination::Text)
+            emitText(QString::number(++footnotes_));
         break;
     default:
         break;
@@ -763,13 +1053,29 @@ void RtfParser::emitText(const QString& text) {
 void RtfParser::routeText(const QString& text) {
     switch (state_.destination) {
     case Destination::Text:
-        if (!state_.character.hidden)
+        if (!state_.character.hidden && !state_.character.deleted) {
+            numberParagraphIfDue();
             writer_.appendText(text, characterFormat(state_.character),
                                state_.paragraph.inTableCell());
+        }
         break;
     case Destination::ListText:
-        if (!state_.character.hidden)
+        if (!state_.character.hidden && !state_.character.deleted)
             listText_ += text;
+        break;
+    case Destination::LevelText:
+        if (ListLevelDefinition* level = currentListLevel(); level && level->numberText.size() < 64)
+            level->numberText += text;
+        break;
+    case Destination::NumberingTextAfter:
+    case Destination::NumberingTextBefore:
+        if (numberingText_.size() < 64)
+            numberingText_ += text;
+        break;
+    case Destination::ListTable:
+    case Destination::ListOverrideTable:
+    case Destination::Numbering:
+    case Destination::ShapeInstruction:
         break;
     case Destination::FieldInstruction:
         if (!fields_.empty())
@@ -799,9 +1105,102 @@ void RtfParser::routeText(const QString& text) {
 // that is only blank space (a numbering switched off) is left out.
 void RtfParser::emitListText(const GroupState& listGroup) {
     const QString text = std::exchange(listText_, QString());
-    if (text.trimmed().isEmpty() || state_.destination != Destination::Text)
+    if (state_.destination != Destination::Text)
+        return;
+    listTextSeen_ = true;
+    if (text.trimmed().isEmpty())
         return;
     writer_.appendText(text, characterFormat(listGroup.character), state_.paragraph.inTableCell());
+}
+
+void RtfParser::paragraphEnded(const ParagraphProperties& paragraph) {
+    if (!paragraph.numbering.active)
+        numberingCounter_ = 0; // a paragraph without \pn ends the numbered run
+    paragraphHasText_ = false;
+    listTextSeen_ = false;
+}
+
+// A list paragraph whose writer left its number to the list definitions
+// gets the number written out before its first text.
+void RtfParser::numberParagraphIfDue() {
+    if (paragraphHasText_)
+        return;
+    paragraphHasText_ = true;
+    if (listTextSeen_)
+        return;
+    const ParagraphProperties& p = state_.paragraph;
+    QString number;
+    if (p.listNumber > 0)
+        number = listNumberText(p);
+    else if (p.numbering.active)
+        number = numberingText(p.numbering);
+    if (!number.isEmpty())
+        writer_.appendText(number, characterFormat(state_.character), p.inTableCell());
+}
+
+QString RtfParser::listNumberText(const ParagraphProperties& paragraph) {
+    const auto override =
+        std::find_if(listOverrides_.cbegin(), listOverrides_.cend(),
+                     [&](const auto& o) { return o.number == paragraph.listNumber; });
+    if (override == listOverrides_.cend())
+        return {};
+    const auto list = std::find_if(lists_.cbegin(), lists_.cend(),
+                                   [&](const auto& l) { return l.id == override->listId; });
+    if (list == lists_.cend() || paragraph.listLevel >= list->levels.size())
+        return {};
+    const int level = paragraph.listLevel;
+    std::array<int, kListLevels>& counters = listCounters_[paragraph.listNumber];
+    const auto startOf = [&](int l) {
+        return l < list->levels.size() ? list->levels[l].start : 1;
+    };
+    counters[level] = counters[level] == 0 ? startOf(level) : counters[level] + 1;
+    for (int deeper = level + 1; deeper < kListLevels; ++deeper)
+        counters[deeper] = 0;
+
+    const ListLevelDefinition& definition = list->levels[level];
+    QString text;
+    if (!definition.numberText.isEmpty()) {
+        // The first character gives the length, characters 0 to 8 stand
+        // for the numbers of those levels.
+        const int length = definition.numberText.front().unicode();
+        for (const QChar c : definition.numberText.mid(1, length)) {
+            if (c.unicode() < kListLevels) {
+                const int l = c.unicode();
+                const NumberFormat format =
+                    l < list->levels.size() ? list->levels[l].format : NumberFormat::Decimal;
+                text += formatNumber(counters[l] == 0 ? startOf(l) : counters[l], format);
+            } else {
+                text += c;
+            }
+        }
+    } else if (definition.format != NumberFormat::None) {
+        text = definition.format == NumberFormat::Bullet
+                   ? kBullet
+                   : formatNumber(counters[level], definition.format) + u'.';
+    }
+    if (text.isEmpty())
+        return {};
+    if (definition.follow == 0)
+        text += u'\t';
+    else if (definition.follow == 1)
+        text += u' ';
+    return text;
+}
+
+QString RtfParser::numberingText(const ParagraphNumbering& numbering) {
+    if (numbering.continuation)
+        return {};
+    QString number;
+    if (numbering.format == NumberFormat::Bullet) {
+        // The bullet is the "text before", often a Symbol font character.
+        const QString before = numbering.before.trimmed();
+        number = before.isEmpty() || before == QStringLiteral("\u00B7") ? kBullet : before;
+    } else {
+        numberingCounter_ = numberingCounter_ == 0 ? numbering.start : numberingCounter_ + 1;
+        number =
+            numbering.before + formatNumber(numberingCounter_, numbering.format) + numbering.after;
+    }
+    return number + u'\t';
 }
 
 void RtfParser::finishFontEntry() {
@@ -856,8 +1255,12 @@ QTextCharFormat RtfParser::characterFormat(const CharacterProperties& c) {
         format.setFontCapitalization(QFont::AllUppercase);
     else if (c.smallCaps)
         format.setFontCapitalization(QFont::SmallCaps);
-    if (c.vertical != QTextCharFormat::AlignNormal)
-        format.setVerticalAlignment(c.vertical);
+    const QTextCharFormat::VerticalAlignment vertical =
+        c.raise > 0   ? QTextCharFormat::AlignSuperScript
+        : c.raise < 0 ? QTextCharFormat::AlignSubScript
+                      : c.vertical;
+    if (vertical != QTextCharFormat::AlignNormal)
+        format.setVerticalAlignment(vertical);
     format.setFontPointSize(c.halfPoints / 2.0);
     const QString family = fonts_.value(c.font).name;
     if (!family.isEmpty())
@@ -877,8 +1280,7 @@ QTextCharFormat RtfParser::characterFormat(const CharacterProperties& c) {
     return format;
 }
 
-QTextBlockFormat RtfParser::paragraphFormat() const {
-    const ParagraphProperties& p = state_.paragraph;
+QTextBlockFormat RtfParser::paragraphFormat(const ParagraphProperties& p) const {
     QTextBlockFormat format = p.format;
     QList<QTextOption::Tab> tabs = p.tabs;
     const double firstLineStart = qMax(0.0, format.leftMargin() + format.textIndent());

@@ -141,6 +141,11 @@ private slots:
     void realWorldFixtures_data();
     void realWorldFixtures();
     void libreOfficeParagraphAndCharacterFormats();
+    void wordProcessorFixtures_data();
+    void wordProcessorFixtures();
+    void mergedCellsStandUnderTheirColumns();
+    void cellEdgesSplitTheColumnsAbove();
+    void raisedAndLoweredTextLeavesTheBaseline();
     void fileErrorsNameTheFile();
     void damagedFileStillShowsItsText();
     void htmlKeepsTextAndFormatting();
@@ -623,6 +628,120 @@ void TestRtfReader::libreOfficeParagraphAndCharacterFormats() {
     const QTextBlock item = find(document, "Straße").block();
     QVERIFY(item.blockFormat().textIndent() < 0);
     QVERIFY(!item.blockFormat().tabPositions().isEmpty());
+}
+
+void TestRtfReader::wordProcessorFixtures_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("blocks");
+    QTest::newRow("numbers only in the list definitions")
+        << "list_numbers_listtable.rtf" << QStringList{"Vor der Fahrt:",
+                                                       "1.\tReifendruck prüfen",
+                                                       "1.a)\tvorne",
+                                                       "1.b)\thinten",
+                                                       "2.\tBeleuchtung prüfen",
+                                                       "•\tWarndreieck",
+                                                       "•\tVerbandkasten",
+                                                       "III. Fahrtenbuch",
+                                                       "IV. Tankkarte",
+                                                       "3.\tSpiegel einstellen",
+                                                       "Gute Fahrt!"};
+    QTest::newRow("old-style paragraph numbers")
+        << "list_numbers_pn.rtf" << QStringList{"Schritte:",
+                                                "1.\tMotor abstellen",
+                                                "2.\tSchlüssel abziehen",
+                                                "Dazu:",
+                                                "•\tWarnweste",
+                                                "(a)\tWarndreieck",
+                                                "(b)\tVerbandkasten",
+                                                "IV.\tmit eigener Nummer"};
+    QTest::newRow("paragraph end inside the list number")
+        << "listtext_par_abiword.rtf"
+        << QStringList{"Beim Tanken:", "1.\tZapfsäule wählen", "2.\tTankdeckel öffnen",
+                       "3.\tBeleg aufheben", "Fertig."};
+    QTest::newRow("text box") << "textbox_shape.rtf"
+                              << QStringList{"Vor dem Kasten", "Wichtig: Text im Kasten",
+                                             "Nach dem Kasten"};
+    QTest::newRow("tracked deletions are hidden")
+        << "tracked_deletion.rtf"
+        << QStringList{"Die Hauptuntersuchung ist alle zwei Jahre fällig.", "Bleibt."};
+    QTest::newRow("footnote marks")
+        << "footnote_marks.rtf" << QStringList{"Der Steuersatz1 richtet sich nach dem Fahrzeug2."};
+}
+
+void TestRtfReader::wordProcessorFixtures() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, blocks);
+    QTextDocument document;
+    QVERIFY(loadRtf(document, fixture(file)));
+    QCOMPARE(blockTexts(document), blocks.join(u'\n'));
+}
+
+void TestRtfReader::mergedCellsStandUnderTheirColumns() {
+    // A heading row of one cell over the table, then rows that merge the
+    // first two or the last two of the three columns.
+    QTextDocument document;
+    QVERIFY(loadRtf(document, fixture("merged_cells_libreoffice.rtf")));
+    QTextTable* table = firstTable(document);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 4);
+    QCOMPARE(table->columns(), 3);
+    QCOMPARE(cellText(table, 0, 0), "Prüfungen");
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), 3);
+    QCOMPARE(cellText(table, 1, 0), "Art");
+    QCOMPARE(cellText(table, 1, 1), "Frist");
+    QCOMPARE(cellText(table, 1, 2), "Hinweis");
+    QCOMPARE(cellText(table, 2, 0), "TÜV");
+    QCOMPARE(table->cellAt(2, 1).column(), 1);
+    QCOMPARE(table->cellAt(2, 1).columnSpan(), 2);
+    QCOMPARE(cellText(table, 2, 2), "alle zwei Jahre, Plakette beachten");
+    QCOMPARE(table->cellAt(3, 0).columnSpan(), 2);
+    QCOMPARE(cellText(table, 3, 1), "Unfallverhütungsvorschrift, jährlich");
+    QCOMPARE(cellText(table, 3, 2), "UVV");
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 3);
+    QCOMPARE(widths[0].rawValue(), 3231 / 15.0);
+    QCOMPARE(widths[2].rawValue(), (9694 - 6462) / 15.0);
+    QVERIFY(blockTexts(document).endsWith(u"\nEnde der Tabelle"));
+}
+
+void TestRtfReader::cellEdgesSplitTheColumnsAbove() {
+    // The first row has two cells; the second splits the first of them.
+    const QByteArray input =
+        rtf("\\trowd\\cellx4000\\cellx6000\\intbl breit\\cell rechts\\cell\\row"
+            "\\trowd\\cellx2000\\cellx4000\\cellx6000"
+            "\\intbl a\\cell b\\cell c\\cell\\row");
+    QTextDocument document;
+    QVERIFY(loadRtf(document, input));
+    QTextTable* table = firstTable(document);
+    QVERIFY(table);
+    QCOMPARE(table->columns(), 3);
+    QCOMPARE(cellText(table, 0, 0), "breit");
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+    QCOMPARE(cellText(table, 0, 2), "rechts");
+    QCOMPARE(cellText(table, 1, 0), "a");
+    QCOMPARE(cellText(table, 1, 1), "b");
+    QCOMPARE(cellText(table, 1, 2), "c");
+}
+
+void TestRtfReader::raisedAndLoweredTextLeavesTheBaseline() {
+    QTextDocument document;
+    QVERIFY(loadRtf(document, fixture("raised_lowered_libreoffice.rtf")));
+    QCOMPARE(blockTexts(document), "Ladefläche 12 m2, Kühlmittel H2O und AdBlue");
+    const auto alignmentAfter = [&](const QString& text) {
+        QTextCursor cursor = find(document, text);
+        cursor.setPosition(cursor.selectionEnd());
+        return cursor.charFormat().verticalAlignment();
+    };
+    QCOMPARE(alignmentAfter("12"), QTextCharFormat::AlignNormal);
+    QCOMPARE(alignmentAfter("m2"), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(alignmentAfter("H2"), QTextCharFormat::AlignSubScript);
+    QCOMPARE(alignmentAfter("H2O"), QTextCharFormat::AlignNormal);
+    // \up0 and \dn0 end the shift; the footnote mark keeps its superscript.
+    QCOMPARE(readText(rtf("a{\\up6 b\\up0 c}")), "abc");
+    QTextDocument marks;
+    QVERIFY(loadRtf(marks, fixture("footnote_marks.rtf")));
+    QCOMPARE(formatProperty(marks, "1 richtet", "vertical"),
+             QString::number(int(QTextCharFormat::AlignSuperScript)));
 }
 
 void TestRtfReader::fileErrorsNameTheFile() {
