@@ -2,6 +2,7 @@
 
 #include "backup/Backup.h"
 #include "backup/HeadlessBackup.h"
+#include "components/ReferenceRates.h"
 #include "store/DemoFleet.h"
 #include "store/EngineError.h"
 #include "store/Query.h"
@@ -39,7 +40,9 @@ int usage() {
              "  qv-pendrova sql ORDNER \"ABFRAGE\" führt eine Abfrage aus und gibt die Zeilen\n"
              "                                   durch Tabulatoren getrennt aus\n"
              "  qv-pendrova backup ORDNER ZIEL   sichert die Tabellen in ZIEL/daten.pd\n"
-             "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n";
+             "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n"
+             "  qv-pendrova kurse ORDNER DATEI   übernimmt die Euro-Referenzkurse aus DATEI (CSV)\n"
+             "                                   in die Währungsdateien von ORDNER\n";
     err().flush();
     return 2;
 }
@@ -130,6 +133,20 @@ int runSql(const QStringList& args) {
     return 0;
 }
 
+int updateRates(const QStringList& args) {
+    if (args.size() != 2)
+        return usage();
+    QString error;
+    const std::optional<RatesUpdate> update = updateReferenceRates(args[0], args[1], &error);
+    if (!update) {
+        err() << error << "\n";
+        return 1;
+    }
+    out() << update->updated.size() << " Kurse übernommen (Stand " << update->date
+          << "): " << update->updated.join(QStringLiteral(", ")) << "\n";
+    return 0;
+}
+
 } // namespace
 
 std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
@@ -138,8 +155,8 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
     const QString command = QString::fromLocal8Bit(argv[1]);
     static const QStringList commands = {QStringLiteral("init"),    QStringLiteral("demo"),
                                          QStringLiteral("sql"),     QStringLiteral("backup"),
-                                         QStringLiteral("restore"), QStringLiteral("--help"),
-                                         QStringLiteral("-h")};
+                                         QStringLiteral("restore"), QStringLiteral("kurse"),
+                                         QStringLiteral("--help"),  QStringLiteral("-h")};
     if (!commands.contains(command))
         return std::nullopt;
     QCoreApplication app(argc, argv);
@@ -157,6 +174,8 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
         result = backup::runSaveCommand(args[0], args[1], out(), err());
     else if (command == QLatin1String("restore") && args.size() == 2)
         result = backup::runRestoreCommand(args[0], args[1], out(), err());
+    else if (command == QLatin1String("kurse"))
+        result = updateRates(args);
     else
         result = usage();
     out().flush();

@@ -127,6 +127,7 @@ struct Window {
 
     explicit Window(Tab tab) {
         copyFleetInto(folder.path());
+        switchOffStartupTip();
         form = std::make_unique<TStammForm>(folder.path());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

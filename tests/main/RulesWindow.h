@@ -26,10 +26,7 @@ struct RulesWindow {
     RulesWindow() {
         folder.withTables();
         // No tip of the day at start: these tests answer the reminders only.
-        SettingsStore store;
-        store.open();
-        store.writeBool(QStringLiteral("TipOfTheDay"), QStringLiteral("Show"), false);
-        store.close();
+        switchOffStartupTip();
         form.reset(createWindows(folder.path()));
     }
 

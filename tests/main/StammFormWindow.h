@@ -32,6 +32,7 @@ struct StammFormWindow {
 
     explicit StammFormWindow(Content content = Content::Demo) {
         Clock::setToday(QuietDay);
+        switchOffStartupTip();
         if (content == Content::Empty)
             folder.withTables();
         if (content == Content::Demo)

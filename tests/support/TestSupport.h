@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "ScopedSettingsFolder.h"
 #include "ScriptedDialogService.h"
+#include "StartupTip.h"
 #include "TableRows.h"
 #include "TempFolder.h"
 #include "WidgetInput.h"

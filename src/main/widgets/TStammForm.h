@@ -28,10 +28,13 @@ class DBGrid;
 class Query;
 class Table;
 class TPersonForm;
+class TQVCalculator;
+class TQVInformation;
 class TQVModal;
 class TQVPath;
 class TQVQuery;
 class TQVSearch;
+class TQVTipOfTheDay;
 class TSetupForm;
 class TSysopForm;
 class TZipArchiver;
@@ -100,6 +103,9 @@ public:
     TQVSearch* QVSearch1 = nullptr;
     TQVQuery* QVQuery1 = nullptr;
     TZipArchiver* ZipArchiver1 = nullptr;
+    TQVCalculator* QVCalculator1 = nullptr;
+    TQVTipOfTheDay* QVTipOfTheDay1 = nullptr;
+    TQVInformation* QVInformation1 = nullptr;
 
     // The other windows made at start (set by the start-up after creation).
     QPointer<TPersonForm> PersonForm;

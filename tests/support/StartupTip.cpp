@@ -1,0 +1,14 @@
+#include "StartupTip.h"
+
+#include "main/SettingsStore.h"
+
+namespace qv::test {
+
+void switchOffStartupTip() {
+    SettingsStore store;
+    store.open();
+    store.writeBool(QStringLiteral("TipOfTheDay"), QStringLiteral("Show"), false);
+    store.close();
+}
+
+} // namespace qv::test
