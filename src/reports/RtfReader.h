@@ -12,12 +12,17 @@ namespace qv {
 //
 // Understood: paragraphs with alignment, indents, spacing and tab stops;
 // bold, italic, underline, strike-out, font, size, colours, super- and
-// subscript, hidden text; the special characters and \'hh bytes in the
+// subscript (also raised and lowered text), hidden text and tracked
+// deletions (left out); the special characters and \'hh bytes in the
 // document's code page (Windows-1252 unless \ansicpg or a font's charset says
 // otherwise), \uN with its \ucN fallback; hyperlink fields; tables as real
-// tables. Pictures, headers, footers, style sheets, document information and
-// every ignorable or unknown destination are skipped; unknown control words
-// are ignored.
+// tables, cells placed by their right edges (merged cells span columns);
+// list numbers as written before an item, or else made from the list
+// definitions (\listtable, \ls) or the paragraph numbering (\pn); text
+// boxes of shapes; footnote marks (the notes themselves are left out).
+// Pictures, headers, footers, style sheets, document information and every
+// ignorable or unknown destination are skipped; unknown control words are
+// ignored.
 //
 // Data that does not start with an RTF header is shown as plain text (UTF-8,
 // else Windows-1252), as the rich-text views of the platform did.

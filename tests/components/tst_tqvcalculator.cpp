@@ -65,6 +65,7 @@ private slots:
     void keySequences_data();
     void keySequences();
     void buttonsWorkLikeKeys();
+    void displayTakesFifteenTypedCharacters();
     void cancelKeepsCurrencyAndOutcome();
     void typedCurrencySelectsOrIsRefused();
     void missingCurrencyFileIsReported();
@@ -224,6 +225,34 @@ void TstTQVCalculator::buttonsWorkLikeKeys() {
     QVERIFY(calculator.Execute());
     QCOMPARE(shown, QStringLiteral("3"));
     QVERIFY(m_dialogs->messageTexts().isEmpty());
+}
+
+void TstTQVCalculator::displayTakesFifteenTypedCharacters() {
+    TempFolder folder;
+    writeCurrencies(folder);
+    TQVCalculator calculator;
+    calculator.setPath(folder.path());
+    QStringList shown;
+    ModalDriver driver;
+    driver.waitFor(QStringLiteral("TQVCalculatorDialog"))
+        .then([&](QWidget* dialog) {
+            auto* display = child<QLineEdit>(dialog, QStringLiteral("display"));
+            display->setFocus();
+            QTest::keyClicks(display, "12345678901234567");
+            shown.append(display->text());
+            QTest::keyClick(display, Qt::Key_Delete);
+            // Letters go into the display itself, in lower case.
+            QTest::keyClicks(display, "1E3");
+            shown.append(display->text());
+            QTest::keyClick(display, Qt::Key_Return);
+            shown.append(display->text());
+            // A result longer than 15 characters is shown whole.
+            QTest::keyClicks(display, "2/3=");
+            shown.append(display->text());
+        })
+        .click(QStringLiteral("BOK"));
+    QVERIFY(calculator.Execute());
+    QCOMPARE(shown, QStringList({"123456789012345", "1e3", "1000", "0,666666666666667"}));
 }
 
 void TstTQVCalculator::cancelKeepsCurrencyAndOutcome() {

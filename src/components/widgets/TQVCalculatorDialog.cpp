@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QValidator>
 
 namespace qv {
 
@@ -19,6 +20,18 @@ namespace {
 
 constexpr int MaxTypedCharacters = 15;
 const QString NoOutputCode = QStringLiteral("Euro");
+
+// What the user types into the display: at most 15 characters, letters (an
+// exponent "e") shown in lower case. Results set by the calculator may be
+// longer.
+class TypedDisplayValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toLower();
+        return input.size() > MaxTypedCharacters ? Invalid : Acceptable;
+    }
+};
 
 QPushButton* calculatorKey(QWidget* parent, const QString& text, const QString& name) {
     auto* key = new QPushButton(text, parent);
@@ -59,6 +72,7 @@ void TQVCalculatorDialog::buildLayout() {
     QFont big = display->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     display->setFont(big);
+    display->setValidator(new TypedDisplayValidator(display));
     display->installEventFilter(this);
     body->addWidget(display);
 
@@ -157,15 +171,7 @@ void TQVCalculatorDialog::connectKeys() {
     connect(SBLoeschen, &QPushButton::clicked, this, &TQVCalculatorDialog::clearAll);
     connect(SBCE, &QPushButton::clicked, this, &TQVCalculatorDialog::clearEntry);
     connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(display, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // Typed letters (an exponent "e") are shown in lower case.
-        if (text != text.toLower()) {
-            const int position = display->cursorPosition();
-            display->setText(text.toLower());
-            display->setCursorPosition(position);
-        }
-        m_calculator.entryChanged();
-    });
+    connect(display, &QLineEdit::textEdited, this, [this] { m_calculator.entryChanged(); });
     connectCurrencyList(CBgeldein, true);
     connectCurrencyList(CBgeldaus, false);
 }
