@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTimer>
 
 namespace qv {
 
@@ -88,7 +87,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
     if (!left || m_link->pendingError().isEmpty())
         return;
     const int shownBefore = inputerror::shownCount();
-    QTimer::singleShot(0, this, [this, shownBefore] { returnToRefusedInput(shownBefore); });
+    inputerror::whenActionIsOver(this, [this, shownBefore] { returnToRefusedInput(shownBefore); });
 }
 
 void DBEdit::returnToRefusedInput(int errorsShownBefore) {

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 namespace qv {
 
@@ -486,7 +485,7 @@ void DBGrid::returnAfterAction(const QString& message) {
     // Told once the action that took the focus away is over, unless that
     // action told the user already; the focus comes back for correcting.
     const int shownBefore = inputerror::shownCount();
-    QTimer::singleShot(0, this, [this, message, shownBefore] {
+    inputerror::whenActionIsOver(this, [this, message, shownBefore] {
         if (!message.isEmpty() && inputerror::shownCount() == shownBefore)
             showError(message);
         if (!isVisible())
@@ -558,7 +557,7 @@ void DBGrid::returnToRefusedInput() {
     m_hasFocus = true;
     // Once the focus change under way is over: leaving, the editor would
     // drop the selection again.
-    QTimer::singleShot(0, m_refusedEditor, [this, editor = m_refusedEditor] {
+    inputerror::whenActionIsOver(m_refusedEditor, [this, editor = m_refusedEditor] {
         if (!isVisible() || editor != m_refusedEditor)
             return;
         m_hasFocus = true;

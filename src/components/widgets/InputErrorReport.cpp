@@ -2,6 +2,9 @@
 
 #include "components/widgets/DialogService.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace qv::inputerror {
 
 namespace {
@@ -15,6 +18,18 @@ void show(const QString& message, QWidget* parent) {
 
 int shownCount() {
     return shown;
+}
+
+void whenActionIsOver(QObject* context, std::function<void()> step) {
+    QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
+        if (QApplication::activeModalWidget()) {
+            QTimer::singleShot(50, context, [context, step = std::move(step)]() mutable {
+                whenActionIsOver(context, std::move(step));
+            });
+            return;
+        }
+        step();
+    });
 }
 
 } // namespace qv::inputerror

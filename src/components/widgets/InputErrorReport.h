@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 class QWidget;
 
 namespace qv::inputerror {
@@ -12,5 +16,10 @@ namespace qv::inputerror {
 // the count to see whether the user has been told already.
 void show(const QString& message, QWidget* parent);
 int shownCount();
+
+// Runs `step` once the action under way is over: back in the event loop and
+// with no message box open (one the action showed). Nothing runs when
+// `context` is gone by then.
+void whenActionIsOver(QObject* context, std::function<void()> step);
 
 } // namespace qv::inputerror
