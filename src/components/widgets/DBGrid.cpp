@@ -456,9 +456,13 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now) {
     Q_UNUSED(old)
     if (!m_hasFocus || !now || isInside(now))
         return;
-    // A message box or a drop-down list has the focus only for a moment.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    // A message box, a drop-down list or another window has the focus only
+    // for a moment.
+    if (now->window() != window() || QApplication::activePopupWidget())
         return;
+    // The focus may come back to this window while the action that took it
+    // shows a message already (a click into a window that was not active).
+    const bool actionTells = QApplication::activeModalWidget() != nullptr;
     // The focus went elsewhere in the program (not merely to another
     // application): take what was typed here.
     m_hasFocus = false;
@@ -476,7 +480,7 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now) {
     try {
         ds->checkBrowseMode();
     } catch (const EngineError& e) {
-        returnAfterAction(e.message());
+        returnAfterAction(actionTells ? QString() : e.message());
     } catch (const Abort&) {
     }
 }
