@@ -31,9 +31,7 @@ void DataSet::open() {
     if (isActive())
         return;
     doOpen();
-    m_buffer.clear();
-    m_modified = false;
-    m_insertRow = -1;
+    forgetRecordChanges();
     setState(State::Browse);
     m_bof = true;
     if (defersFirstRow()) {
@@ -54,9 +52,7 @@ void DataSet::close() {
     if (!isActive())
         return;
     // Closing drops a change that was not saved.
-    m_buffer.clear();
-    m_modified = false;
-    m_insertRow = -1;
+    forgetRecordChanges();
     doClose();
     m_firstRowPending = false;
     m_pos = -1;
@@ -375,41 +371,68 @@ const FieldDef& DataSet::writableField(int field) const {
     return def;
 }
 
+void DataSet::setFieldCheck(const QString& name, FieldCheck check) {
+    m_fieldChecks.insert(name.toLower(), std::move(check));
+}
+
+void DataSet::holdRefusedInput(const QObject* source, const QString& message) {
+    m_refusedInputs.insert(source, message);
+}
+
+void DataSet::releaseRefusedInput(const QObject* source) {
+    m_refusedInputs.remove(source);
+}
+
+void DataSet::forgetRecordChanges() {
+    m_buffer.clear();
+    m_modified = false;
+    m_insertRow = -1;
+    m_refusedInputs.clear();
+}
+
 void DataSet::storeInRecord(int field, const QVariant& stored) {
+    const bool blank = !stored.isValid() || stored.isNull();
+    if (auto check = m_fieldChecks.constFind(m_fields.at(field).name.toLower());
+        check != m_fieldChecks.constEnd() && !blank)
+        (*check)(stored);
     m_buffer[field] = stored;
     m_modified = true;
     emit fieldChanged(field);
     emit rowChanged(m_pos);
 }
 
-void DataSet::validateBuffer() const {
+QStringList DataSet::recordProblems() const {
+    QStringList problems = m_refusedInputs.values();
     for (int i = 0; i < m_fields.size(); ++i) {
         const FieldDef& f = m_fields[i];
         const QVariant& v = m_buffer.value(i);
         const bool empty = !v.isValid() || v.isNull() || (f.isTextual() && v.toString().isEmpty());
         if (f.required && empty)
-            throw EngineError(QStringLiteral("Feld „%1“ muss einen Wert haben.").arg(f.name));
+            problems << QStringLiteral("Feld „%1“ muss einen Wert haben.").arg(f.name);
         if (!empty && f.type == FieldType::Text && f.size > 0 && v.toString().size() > f.size)
-            throw EngineError(QStringLiteral("Feld „%1“: Der Text ist zu lang: höchstens %2 "
-                                             "Zeichen erlaubt.")
-                                  .arg(f.name)
-                                  .arg(f.size));
+            problems << QStringLiteral("Feld „%1“: Der Text ist zu lang: höchstens %2 "
+                                       "Zeichen erlaubt.")
+                            .arg(f.name)
+                            .arg(f.size);
     }
+    return problems;
 }
 
 void DataSet::post() {
     if (!isEditing())
         return;
+    // All that stands in the way goes into one message.
+    if (!m_refusedInputs.isEmpty())
+        throw EngineError(recordProblems().join(QLatin1Char('\n')));
     if (beforePost)
         beforePost(*this);
-    validateBuffer();
+    if (const QStringList problems = recordProblems(); !problems.isEmpty())
+        throw EngineError(problems.join(QLatin1Char('\n')));
     const bool isNew = m_state == State::Insert;
     const qsizetype target = isNew ? m_insertRow : storedIndex(m_pos);
     const int oldRow = m_pos;
     const qsizetype at = writeRow(m_buffer, isNew, target);
-    m_buffer.clear();
-    m_modified = false;
-    m_insertRow = -1;
+    forgetRecordChanges();
     setState(State::Browse);
     if (at < 0) {
         // The record no longer belongs to this view (a link field changed).
@@ -435,9 +458,7 @@ void DataSet::cancel() {
     const int removed = m_insertRow;
     if (wasInsert)
         emit rowAboutToBeRemoved(removed);
-    m_buffer.clear();
-    m_modified = false;
-    m_insertRow = -1;
+    forgetRecordChanges();
     setState(State::Browse);
     if (wasInsert) {
         emit rowRemoved(removed);
@@ -450,10 +471,23 @@ void DataSet::cancel() {
     }
 }
 
+bool DataSet::differsFromStored() const {
+    if (m_state != State::Edit)
+        return m_state == State::Insert;
+    const Row stored = readRow(storedIndex(m_pos));
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (fieldvalue::editText(m_fields[i], m_buffer.value(i)) !=
+            fieldvalue::editText(m_fields[i], stored.value(i)))
+            return true;
+    }
+    return false;
+}
+
 void DataSet::checkBrowseMode() {
     if (!isEditing())
         return;
-    if (m_modified)
+    // Input that was refused is the user's too: it is not dropped unasked.
+    if (m_modified || !m_refusedInputs.isEmpty())
         post();
     else
         cancel();

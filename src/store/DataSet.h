@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -101,9 +103,25 @@ public:
     // Post a pending change, or drop a new record that was left untouched.
     void checkBrowseMode();
     bool isModified() const { return m_modified; }
+    // Whether the record being edited differs from the stored one (a new
+    // record always counts as changed).
+    bool differsFromStored() const;
     void setValue(const QString& name, const QVariant& value);
     void setValue(int field, const QVariant& value);
     void setText(int field, const QString& text); // parses German formats
+
+    // Input that a control could not take into the record (a text that is no
+    // number): while any is held, the record is neither saved nor dropped by
+    // leaving it, and saving reports it. Cancel drops it with the record's
+    // changes.
+    void holdRefusedInput(const QObject* source, const QString& message);
+    void releaseRefusedInput(const QObject* source);
+    QStringList refusedInputs() const { return m_refusedInputs.values(); }
+
+    // A check a field's value must pass before it is put into the record;
+    // throws EngineError when the value is refused.
+    using FieldCheck = std::function<void(const QVariant& stored)>;
+    void setFieldCheck(const QString& name, FieldCheck check);
 
     // Events the owner handles; a before-handler stops the operation by throwing
     // Abort (silently) or EngineError (with its message).
@@ -174,6 +192,8 @@ protected:
     Row m_buffer;         // the record being edited or inserted
     int m_insertRow = -1; // where the pending new record shows
     QList<Table*> m_details;
+    QMap<const QObject*, QString> m_refusedInputs;
+    QHash<QString, FieldCheck> m_fieldChecks;  // by lower-case field name
     mutable QHash<QString, int> m_fieldByName; // lookups by name, filled as asked
 
 private:
@@ -192,7 +212,9 @@ private:
     const FieldDef& writableField(int field) const;
     // Puts a value already in its stored form into the record being edited.
     void storeInRecord(int field, const QVariant& stored);
-    void validateBuffer() const;
+    // Every reason why the record cannot be saved as it stands.
+    QStringList recordProblems() const;
+    void forgetRecordChanges();
     void startNewRecord(int row);
 };
 

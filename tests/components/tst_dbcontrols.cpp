@@ -230,12 +230,30 @@ void TstDbControls::gridKeepsARefusedRowAndShowsTheError() {
     auto& dialogs = ScriptedDialogService::install();
     DBGrid* grid = dateGrid(f);
     f.show();
-    // A date that is no date is refused at once, and nothing is changed.
+    // A date that is no date is refused at once and nothing is changed; the
+    // text stays in its cell editor, which keeps the focus.
     dialogs.answerButton(Button::Ok);
     editCell(grid, 0, 1, QStringLiteral("31.02.2026"));
     QCOMPARE(dialogs.prompts().size(), 1);
     QVERIFY(dialogs.prompts().at(0).text.contains(QStringLiteral("kein gültiges Datum")));
     QCOMPARE(f.dates->asDate(QStringLiteral("Datum")), QDate(2026, 5, 3));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor && grid->isAncestorOf(editor));
+    QCOMPARE(datemask::maskedText(editor), QStringLiteral("31.02.2026"));
+    // Leaving the row or the grid neither saves the row without it nor
+    // tells again; the focus comes back to it.
+    QTest::keyClick(editor, Qt::Key_Down);
+    f.elsewhere->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 1));
+    QCOMPARE(dialogs.prompts().size(), 1);
+    QCOMPARE(f.dates->recNo(), 0);
+    QCOMPARE(f.dates->state(), DataSet::State::Edit);
+    // Escape undoes the cell, and the next one the row's change.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QCOMPARE(f.dates->state(), DataSet::State::Browse);
     // An emptied required field is refused when the row is left: the grid
     // stays on the row, which is still being edited.
     dialogs.answerButton(Button::Ok);
@@ -400,16 +418,19 @@ void TstDbControls::editHoldsInputTheFieldCannotTake() {
     rate->selectAll();
     test::typeText(rate, QStringLiteral("12,5x"));
     QCOMPARE(tax.state(), DataSet::State::Edit);
-    // Leaving the edit reports it once; saving is refused with the same text.
+    // Leaving the edit reports it once and brings the focus back; saving is
+    // refused with the same text.
     dialogs.answerButton(Button::Ok).answerButton(Button::Ok);
     f.elsewhere->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), rate);
     QTest::mouseClick(nav->button(DBNavigator::Post), Qt::LeftButton);
     QCOMPARE(dialogs.prompts().size(), 2);
     QVERIFY(dialogs.prompts().at(0).text.contains(QStringLiteral("12,5x")));
     QCOMPARE(dialogs.prompts().at(1).text, dialogs.prompts().at(0).text);
     QCOMPARE(tax.state(), DataSet::State::Edit);
     QCOMPARE(rate->text(), QStringLiteral("12,5x"));
-    rate->setFocus();
+    rate->end(false);
     QTest::keyClick(rate, Qt::Key_Backspace);
     QTest::mouseClick(nav->button(DBNavigator::Post), Qt::LeftButton);
     QCOMPARE(tax.state(), DataSet::State::Browse);

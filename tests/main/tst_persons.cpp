@@ -33,6 +33,7 @@ private slots:
     void toolBarOpensTheWindowWithoutModalityAndBoundGrid();
     void closingWithAnUnsaveableChangeKeepsTheWindow();
     void escapeClosesLikeTheCloseButton();
+    void escapeUndoesTheFieldBeforeTheRecord();
     void windowCommandsOpenThePersonsWindow();
     void permitButtonsEditThePermitList();
 
@@ -232,6 +233,32 @@ void TstPersons::escapeClosesLikeTheCloseButton() {
     QVERIFY(!w.persons().isEditing());
     QTest::keyClick(firstName, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
+    QCOMPARE(w.openAlone("Personen.db")->asString("Anzeige"), QStringLiteral("Anders, Eva"));
+}
+
+// Two fields changed: the first Escape undoes only the one being edited.
+void TstPersons::escapeUndoesTheFieldBeforeTheRecord() {
+    RulesWindow w;
+    appendRecord(w.persons(), {{"Name", "Anders"}, {"Vorname", "Eva"}});
+    w.form->TopPanelClick();
+    TPersonForm* window = w.form->PersonForm;
+    auto* name = child<DBEdit>(window, "DBEName");
+    auto* firstName = child<DBEdit>(window, "DBEVorname");
+    name->setFocus();
+    name->selectAll();
+    typeText(name, "Berg");
+    firstName->setFocus();
+    firstName->selectAll();
+    typeText(firstName, "Ida");
+    QTest::keyClick(firstName, Qt::Key_Escape);
+    QCOMPARE(firstName->text(), QStringLiteral("Eva"));
+    QCOMPARE(name->text(), QStringLiteral("Berg"));
+    QVERIFY(w.persons().isEditing());
+    QTest::keyClick(firstName, Qt::Key_Escape);
+    QVERIFY(!w.persons().isEditing());
+    QCOMPARE(name->text(), QStringLiteral("Anders"));
+    QVERIFY(window->isVisible());
+    QVERIFY(click(window, "TransparentButton1"));
     QCOMPARE(w.openAlone("Personen.db")->asString("Anzeige"), QStringLiteral("Anders, Eva"));
 }
 

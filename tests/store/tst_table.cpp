@@ -43,6 +43,8 @@ private slots:
     void cursorFollowsTheClassicRules();
     void emptyFieldsReadAsZeroFalseOrEmpty();
     void postStoresAndCancelRestores();
+    void everyProblemOfAPostIsToldInOneMessage();
+    void aRefusedInputKeepsTheRecordUntilCancelled();
     void refusedPostKeepsTheRecordInEditMode_data();
     void refusedPostKeepsTheRecordInEditMode();
     void detailFollowsEveryMoveOfTheMaster();
@@ -106,6 +108,51 @@ void TableTest::emptyFieldsReadAsZeroFalseOrEmpty() {
     tax.post();
     QCOMPARE(tax.asBoolean(QStringLiteral("STErinnerung")), false);
     QVERIFY(!tax.asDate(QStringLiteral("Steuerdatum")).isValid());
+}
+
+namespace {
+QString postMessage(DataSet& data) {
+    try {
+        data.post();
+    } catch (const EngineError& e) {
+        return e.message();
+    }
+    return {};
+}
+} // namespace
+
+void TableTest::everyProblemOfAPostIsToldInOneMessage() {
+    Fleet fleet;
+    Table dates(fleet.path(), QStringLiteral("Termine.DB"));
+    dates.open();
+    dates.append();
+    dates.setValue(QStringLiteral("Art"), QStringLiteral("TÜV"));
+    QCOMPARE(postMessage(dates), QStringLiteral("Feld „Fahrzeug“ muss einen Wert haben.\n"
+                                                "Feld „Datum“ muss einen Wert haben."));
+    QCOMPARE(dates.state(), DataSet::State::Insert);
+}
+
+void TableTest::aRefusedInputKeepsTheRecordUntilCancelled() {
+    Fleet fleet;
+    Table master(fleet.path(), QStringLiteral("Master.db"));
+    master.open();
+    addVehicle(master, QStringLiteral("HH-A 1"));
+    addVehicle(master, QStringLiteral("HH-B 2"));
+    master.first();
+    // A control could not take "12,5x": the unchanged record is neither
+    // dropped nor saved by leaving it, and saving names the input.
+    master.edit();
+    const QObject control;
+    master.holdRefusedInput(&control, QStringLiteral("„12,5x“ ist keine Zahl."));
+    QVERIFY_THROWS_EXCEPTION(EngineError, master.next());
+    QCOMPARE(master.recNo(), 0);
+    QCOMPARE(postMessage(master), QStringLiteral("„12,5x“ ist keine Zahl."));
+    master.releaseRefusedInput(&control);
+    master.holdRefusedInput(&control, QStringLiteral("„12,5x“ ist keine Zahl."));
+    master.cancel();
+    QVERIFY(master.refusedInputs().isEmpty());
+    master.next();
+    QCOMPARE(master.recNo(), 1);
 }
 
 void TableTest::postStoresAndCancelRestores() {

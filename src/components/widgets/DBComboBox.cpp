@@ -1,9 +1,11 @@
 #include "components/widgets/DBComboBox.h"
 
+#include "components/widgets/ComboItem.h"
 #include "components/widgets/FieldDataLink.h"
 #include "store/FieldDef.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace qv {
 
@@ -18,6 +20,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), m_link(new FieldDat
             m_link->writeTextShowingErrors(itemText(index));
     });
     setEnabled(false);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void DBComboBox::setDataSource(DataSource* source) {
@@ -52,10 +55,17 @@ void DBComboBox::showValue() {
         // A drop-down list: a stored value that is none of its items shows
         // as a placeholder.
         const int at = findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        setCurrentIndex(at);
-        setPlaceholderText(at < 0 ? shown : QString());
+        showItem(this, at, shown);
     }
     m_showing = false;
+}
+
+void DBComboBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 } // namespace qv

@@ -21,6 +21,11 @@ public:
     // Free text on (the default) or off.
     void setFreeText(bool free);
 
+protected:
+    // The wheel changes the value only of the box that has the focus; over
+    // any other it scrolls what the box sits in.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void showValue();
     void takeTypedText(const QString& text);

@@ -2,19 +2,20 @@
 
 #include "components/widgets/DialogService.h"
 #include "components/widgets/FieldDataLink.h"
+#include "components/widgets/InputErrorReport.h"
 #include "store/DataSet.h"
 #include "store/EngineError.h"
 #include "store/FieldValue.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace qv {
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldDataLink(this)) {
-    connect(m_link, &FieldDataLink::recordChanged, this, [this] {
-        m_errorShown = false;
-        showValue();
-    });
+    connect(m_link, &FieldDataLink::recordChanged, this, &DBEdit::showValue);
+    connect(m_link, &FieldDataLink::recordReplaced, this,
+            [this] { m_entryValue = m_link->storedValue(); });
     connect(m_link, &FieldDataLink::editableChanged, this,
             [this](bool editable) { setReadOnly(!editable); });
     connect(this, &QLineEdit::textEdited, this, &DBEdit::takeInput);
@@ -51,7 +52,6 @@ void DBEdit::takeInput() {
     if (!m_link->canModify())
         return;
     const QString input = inputText();
-    m_errorShown = false;
     try {
         checkInput(input);
     } catch (const EngineError& e) {
@@ -73,22 +73,60 @@ void DBEdit::takeInput() {
         setCursorPosition(cursor);
 }
 
-void DBEdit::reportPendingInput() {
-    if (m_link->pendingError().isEmpty() || m_errorShown)
-        return;
-    m_errorShown = true;
-    DialogService::instance().error(m_link->pendingError(), window());
+void DBEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (!m_link->dataSet() || !m_link->dataSet()->isEditing())
+        m_entryValue = m_link->storedValue();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    reportPendingInput();
+    // A message box or another program taking the focus is no leaving.
+    const bool left = event->reason() != Qt::ActiveWindowFocusReason &&
+                      event->reason() != Qt::PopupFocusReason && !QApplication::activeModalWidget();
+    if (!left || m_link->pendingError().isEmpty())
+        return;
+    const int shownBefore = inputerror::shownCount();
+    inputerror::whenActionIsOver(this, [this, shownBefore] { returnToRefusedInput(shownBefore); });
+}
+
+void DBEdit::returnToRefusedInput(int errorsShownBefore) {
+    if (m_link->pendingError().isEmpty())
+        return;
+    if (inputerror::shownCount() == errorsShownBefore)
+        inputerror::show(m_link->pendingError(), window());
+    if (isVisible() && !m_link->pendingError().isEmpty()) {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    }
+}
+
+bool DBEdit::fieldChangedSinceEntry() const {
+    const FieldDef* f = m_link->field();
+    return !m_link->pendingError().isEmpty() ||
+           (f && m_link->editText() != fieldvalue::editText(*f, m_entryValue));
+}
+
+void DBEdit::undoFieldChange() {
+    m_link->clearPendingError();
+    if (const FieldDef* f = m_link->field())
+        m_link->writeTextShowingErrors(fieldvalue::editText(*f, m_entryValue));
+    // With this field undone the record may be as stored: nothing is left to drop.
+    if (DataSet* ds = m_link->dataSet(); ds && !ds->differsFromStored())
+        ds->cancel();
+    showValue();
+    selectAll();
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* event) {
-    // Escape drops the change of the record, as in the grids.
-    if (event->key() == Qt::Key_Escape && m_link->dataSet() && m_link->dataSet()->isEditing()) {
-        m_link->dataSet()->cancel();
+    // Escape undoes the change of this field; on an unchanged field it drops
+    // the changes of the record, as in the grids.
+    DataSet* ds = m_link->dataSet();
+    if (event->key() == Qt::Key_Escape && ds && ds->isEditing()) {
+        if (fieldChangedSinceEntry())
+            undoFieldChange();
+        else
+            ds->cancel();
         return;
     }
     QLineEdit::keyPressEvent(event);

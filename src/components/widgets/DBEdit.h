@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QVariant>
 
 namespace qv {
 
@@ -10,8 +11,9 @@ class FieldDataLink;
 // A line edit bound to one field of the current record. Typing writes into
 // the record (putting it into edit mode); text is limited to the field's
 // size. Input that the field cannot take (a text that is no number) stays
-// in the edit and is reported when the edit is left; the record cannot be
-// saved through a navigator while it is there.
+// in the edit and is reported when the edit is left, and the focus comes back
+// to it; the record cannot be saved while it is there. Escape first undoes
+// the change of this field, a second one drops the record's changes.
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -32,15 +34,21 @@ protected:
     // cannot take it.
     virtual void checkInput(const QString& text) const;
 
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void takeInput();
-    void reportPendingInput();
+    // Once the action that left the edit is over: reports the input that
+    // could not be taken (unless that action reported it) and takes the
+    // focus back for correcting it.
+    void returnToRefusedInput(int errorsShownBefore);
+    bool fieldChangedSinceEntry() const;
+    void undoFieldChange();
 
     FieldDataLink* m_link;
-    bool m_errorShown = false;
+    QVariant m_entryValue; // the field's value before the user began changing it
 };
 
 } // namespace qv

@@ -2,6 +2,8 @@
 
 #include "components/widgets/DateMask.h"
 #include "components/widgets/DialogService.h"
+#include "components/widgets/FieldDataLink.h"
+#include "components/widgets/InputErrorReport.h"
 #include "store/DataSet.h"
 #include "store/DataSetModel.h"
 #include "store/DataSource.h"
@@ -68,7 +70,23 @@ public:
             text = combo->currentText();
         else if (auto* edit = qobject_cast<QLineEdit*>(editor))
             text = datemask::maskedText(edit);
-        model->setData(index, text, Qt::EditRole);
+        // The user was told about this text already.
+        if (m_grid->isRefusedInput(editor, text))
+            return;
+        m_grid->m_lastError.clear();
+        const bool taken = model->setData(index, text, Qt::EditRole);
+        m_grid->noteCommit(editor, index, text, taken);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        // A message box or another program taking the focus ends no edit.
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+                QApplication::activeModalWidget())
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
     QWidget* openEditor() const { return m_editor; }
@@ -96,7 +114,10 @@ DBGrid::DBGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
-    connect(m_model, &DataSetModel::errorOccurred, this, &DBGrid::showError);
+    connect(m_model, &DataSetModel::errorOccurred, this, [this](const QString& message) {
+        m_lastError = message;
+        showError(message);
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnWidths();
         syncFromDataSet();
@@ -136,7 +157,18 @@ void DBGrid::attachDataSet() {
     if (ds) {
         m_follower << connect(ds, &DataSet::rowInserted, this, follow)
                    << connect(ds, &DataSet::rowRemoved, this, follow)
-                   << connect(ds, &DataSet::currentChanged, this, &DBGrid::syncFromDataSet);
+                   << connect(ds, &DataSet::currentChanged, this, &DBGrid::syncFromDataSet)
+                   << connect(ds, &DataSet::stateChanged, this, [this] {
+                          // The record's changes were dropped: so is the text
+                          // it refused.
+                          DataSet* followed = m_follower.followed();
+                          if (hasRefusedInput() && followed && !followed->isEditing()) {
+                              QWidget* editor = m_refusedEditor;
+                              dropRefusedInput();
+                              QTableView::closeEditor(editor,
+                                                      QAbstractItemDelegate::RevertModelCache);
+                          }
+                      });
     }
     applyColumnWidths();
     syncFromDataSet();
@@ -216,18 +248,60 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     QTableView::currentChanged(current, previous);
     if (m_syncing || !current.isValid())
         return;
+    if (hasRefusedInput()) {
+        // The cell with the refused text stays the current one; its open
+        // editor shows why, the user was told when it was refused.
+        if (current != QModelIndex(m_refusedIndex)) {
+            m_syncing = true;
+            selectionModel()->setCurrentIndex(m_refusedIndex, QItemSelectionModel::ClearAndSelect);
+            m_syncing = false;
+            returnToRefusedInput();
+        }
+        return;
+    }
     DataSet* ds = dataSet();
     if (!ds || !ds->isActive() || current.row() == ds->recNo())
         return;
-    try {
-        ds->moveTo(current.row());
-    } catch (const EngineError& e) {
-        showError(e.message());
-    } catch (const Abort&) {
+    // One action of the user tries to leave a refusing row once.
+    if (!(m_inUserAction && m_moveRefused)) {
+        try {
+            ds->moveTo(current.row());
+        } catch (const EngineError& e) {
+            refuseMove(e.message());
+        } catch (const Abort&) {
+            refuseMove(QString());
+        }
     }
     // The row the data set stands on now (it stays when the row it left could
     // not be saved).
     syncFromDataSet();
+}
+
+void DBGrid::refuseMove(const QString& message) {
+    if (m_inUserAction && m_moveRefused)
+        return;
+    m_moveRefused = true;
+    if (!message.isEmpty())
+        showError(message);
+}
+
+template <typename Action> void DBGrid::runUserAction(Action action) {
+    const bool outer = !m_inUserAction;
+    if (outer) {
+        m_inUserAction = true;
+        m_moveRefused = false;
+    }
+    action();
+    if (!outer)
+        return;
+    m_inUserAction = false;
+    m_moveRefused = false;
+    // A click or key may have marked a row the data set did not move to:
+    // the marked row is the one the data set stands on.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel() &&
+        selectionModel()->selectedIndexes() != QModelIndexList{current})
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
 }
 
 bool DBGrid::canEdit() const {
@@ -280,6 +354,18 @@ void DBGrid::deleteRow() {
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* event) {
+    runUserAction([this, event] { handleKey(event); });
+}
+
+void DBGrid::mousePressEvent(QMouseEvent* event) {
+    runUserAction([this, event] { QTableView::mousePressEvent(event); });
+}
+
+void DBGrid::mouseReleaseEvent(QMouseEvent* event) {
+    runUserAction([this, event] { QTableView::mouseReleaseEvent(event); });
+}
+
+void DBGrid::handleKey(QKeyEvent* event) {
     DataSet* ds = dataSet();
     const bool lastRow =
         m_model->rowCount() == 0 || currentIndex().row() == m_model->rowCount() - 1;
@@ -320,12 +406,14 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (m_model->rowCount() == 0 && appendRow()) {
-        setCurrentIndex(m_model->index(0, 0));
-        edit(currentIndex());
-        return;
-    }
-    QTableView::mouseDoubleClickEvent(event);
+    runUserAction([this, event] {
+        if (m_model->rowCount() == 0 && appendRow()) {
+            setCurrentIndex(m_model->index(0, 0));
+            edit(currentIndex());
+            return;
+        }
+        QTableView::mouseDoubleClickEvent(event);
+    });
 }
 
 void DBGrid::focusInEvent(QFocusEvent* event) {
@@ -352,34 +440,149 @@ DBGrid* DBGrid::owning(QWidget* widget) {
     return nullptr;
 }
 
+bool DBGrid::editsSameRecord(QWidget* widget) const {
+    DataSet* ds = dataSet();
+    for (QWidget* w = widget; w && ds; w = w->parentWidget()) {
+        auto* link = w->findChild<FieldDataLink*>(QString(), Qt::FindDirectChildrenOnly);
+        if (link && link->dataSet() == ds)
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
 void DBGrid::onFocusChanged(QWidget* old, QWidget* now) {
     Q_UNUSED(old)
     if (!m_hasFocus || !now || isInside(now))
         return;
+    // A message box, a drop-down list or another window has the focus only
+    // for a moment.
+    if (now->window() != window() || QApplication::activePopupWidget())
+        return;
+    // The focus may come back to this window while the action that took it
+    // shows a message already (a click into a window that was not active).
+    const bool actionTells = QApplication::activeModalWidget() != nullptr;
     // The focus went elsewhere in the program (not merely to another
-    // application): save what was typed here.
+    // application): take what was typed here.
     m_hasFocus = false;
-    postPendingEdit();
+    if (!commitEditor()) {
+        returnAfterAction(QString());
+        return;
+    }
+    DataSet* ds = dataSet();
+    if (!ds || !ds->isActive() || !ds->isEditing())
+        return;
+    // A control that edits the same record goes on with it; a new record
+    // stays new until it is saved or dropped, whatever gets the focus.
+    if (editsSameRecord(now) || (ds->state() == DataSet::State::Insert && !ds->isModified()))
+        return;
+    try {
+        ds->checkBrowseMode();
+    } catch (const EngineError& e) {
+        returnAfterAction(actionTells ? QString() : e.message());
+    } catch (const Abort&) {
+    }
 }
 
-void DBGrid::commitEditor() {
+void DBGrid::returnAfterAction(const QString& message) {
+    // Told once the action that took the focus away is over, unless that
+    // action told the user already; the focus comes back for correcting.
+    const int shownBefore = inputerror::shownCount();
+    inputerror::whenActionIsOver(this, [this, message, shownBefore] {
+        if (!message.isEmpty() && inputerror::shownCount() == shownBefore)
+            showError(message);
+        if (!isVisible())
+            return;
+        m_hasFocus = true;
+        if (hasRefusedInput())
+            returnToRefusedInput();
+        else
+            setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool DBGrid::commitEditor() {
     if (state() != QAbstractItemView::EditingState)
-        return;
-    if (QWidget* editor = m_delegate->openEditor()) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return !hasRefusedInput();
+    QWidget* editor = m_delegate->openEditor();
+    if (!editor)
+        return !hasRefusedInput();
+    commitData(editor);
+    if (editor == m_refusedEditor) {
+        returnToRefusedInput();
+        return false;
     }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (editor && editor == m_refusedEditor) {
+        // Only Escape closes an editor whose text the record refused.
+        if (hint != QAbstractItemDelegate::RevertModelCache) {
+            returnToRefusedInput();
+            return;
+        }
+        dropRefusedInput();
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+bool DBGrid::isRefusedInput(QWidget* editor, const QString& text) const {
+    return editor && editor == m_refusedEditor && text == m_refusedText;
+}
+
+void DBGrid::noteCommit(QWidget* editor, const QModelIndex& index, const QString& text,
+                        bool taken) {
+    if (taken || m_lastError.isEmpty()) {
+        if (editor == m_refusedEditor)
+            dropRefusedInput();
+        return;
+    }
+    m_refusedEditor = editor;
+    m_refusedIndex = index;
+    m_refusedText = text;
+    if (DataSet* ds = dataSet())
+        ds->holdRefusedInput(this, m_lastError);
+}
+
+void DBGrid::dropRefusedInput() {
+    if (DataSet* ds = dataSet())
+        ds->releaseRefusedInput(this);
+    m_refusedEditor = nullptr;
+    m_refusedIndex = QPersistentModelIndex();
+    m_refusedText.clear();
+}
+
+void DBGrid::returnToRefusedInput() {
+    if (!m_refusedEditor)
+        return;
+    m_hasFocus = true;
+    // Once the focus change under way is over: leaving, the editor would
+    // drop the selection again.
+    inputerror::whenActionIsOver(m_refusedEditor, [this, editor = m_refusedEditor] {
+        if (!isVisible() || editor != m_refusedEditor)
+            return;
+        m_hasFocus = true;
+        editor->setFocus(Qt::OtherFocusReason);
+        // Selected, the refused text gives way to the corrected one as it is typed.
+        auto* edit = qobject_cast<QLineEdit*>(editor.data());
+        if (auto* combo = qobject_cast<QComboBox*>(editor.data()))
+            edit = combo->lineEdit();
+        if (edit)
+            edit->selectAll();
+    });
 }
 
 bool DBGrid::postPendingEdit() {
     if (m_posting)
         return false;
     m_posting = true;
-    bool ok = true;
-    commitEditor();
+    bool ok = commitEditor();
     DataSet* ds = dataSet();
     try {
-        if (ds && ds->isActive())
+        if (ok && ds && ds->isActive())
             ds->checkBrowseMode();
     } catch (const EngineError& e) {
         ok = false;
@@ -392,7 +595,7 @@ bool DBGrid::postPendingEdit() {
 }
 
 void DBGrid::showError(const QString& message) {
-    DialogService::instance().error(message, window());
+    inputerror::show(message, window());
 }
 
 } // namespace qv

@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QMap>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 
@@ -29,8 +31,11 @@ struct DBGridColumn {
 // A data-aware grid over the data set of a data source. It follows the data
 // set's current record and moves it when the user selects another row. Cells
 // are edited in place; the changed row is saved when the user leaves it or
-// leaves the grid. Insert inserts a row, Ctrl+Delete deletes the current one,
-// Escape drops the pending change, Down on the last row appends a row.
+// leaves the grid for another control (not for a control that edits the same
+// record). A cell text the record refuses stays in its open editor, which
+// keeps the focus until it is corrected or undone. Insert inserts a row,
+// Ctrl+Delete deletes the current one, Escape first closes the cell editor
+// and then drops the pending change, Down on the last row appends a row.
 // Errors of the table engine are shown through the dialog service.
 class DBGrid : public QTableView {
     Q_OBJECT
@@ -60,8 +65,9 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
-    // Takes the text of an open cell editor into the record.
-    void commitEditor();
+    // Takes the text of an open cell editor into the record; false when the
+    // record refused it (the editor then stays open with the text).
+    bool commitEditor();
     // Saves the row being edited, or drops a new row left untouched; an error
     // is shown. True when nothing is pending afterwards.
     bool postPendingEdit();
@@ -80,7 +86,10 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void attachDataSet();
@@ -88,7 +97,24 @@ private:
     void applyColumnWidths();
     bool canEdit() const;
     bool isInside(QWidget* widget) const;
+    // Whether `widget` is a data-aware control over this grid's data set.
+    bool editsSameRecord(QWidget* widget) const;
     void onFocusChanged(QWidget* old, QWidget* now);
+    // Runs a key or mouse action of the user: a move to another row that the
+    // data set refuses is tried once, and the row stays marked as the current.
+    template <typename Action> void runUserAction(Action action);
+    // What the cell editor's commit tells: the text was taken or refused.
+    bool isRefusedInput(QWidget* editor, const QString& text) const;
+    void noteCommit(QWidget* editor, const QModelIndex& index, const QString& text, bool taken);
+    void dropRefusedInput();
+    bool hasRefusedInput() const { return !m_refusedEditor.isNull(); }
+    void returnToRefusedInput();
+    // Shows why a move was refused, once in a user action.
+    void refuseMove(const QString& message);
+    // After the focus was taken away from a refusing record: `message` (when
+    // not told meanwhile), and the focus back here.
+    void returnAfterAction(const QString& message);
+    void handleKey(QKeyEvent* event);
     void showError(const QString& message);
     bool appendRow();
     void insertRow();
@@ -107,6 +133,13 @@ private:
     bool m_syncing = false;
     bool m_posting = false;
     bool m_hasFocus = false;
+    bool m_inUserAction = false;
+    bool m_moveRefused = false; // in the running user action
+    QString m_lastError;
+    // A cell text the record refused, and the editor that still holds it.
+    QPointer<QWidget> m_refusedEditor;
+    QPersistentModelIndex m_refusedIndex;
+    QString m_refusedText;
 
     friend class DBGridDelegate;
 };

@@ -1,10 +1,12 @@
 #include "components/widgets/DBLookupComboBox.h"
 
+#include "components/widgets/ComboItem.h"
 #include "components/widgets/FieldDataLink.h"
 #include "store/DataSet.h"
 #include "store/DataSource.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 namespace qv {
 
@@ -19,6 +21,7 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent)
         showValue();
     });
     setEnabled(false);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void DBLookupComboBox::setDataSource(DataSource* source) {
@@ -97,9 +100,7 @@ void DBLookupComboBox::showValue() {
     const QString value = m_link->editText();
     m_showing = true;
     const int at = findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    setCurrentIndex(at);
-    // A value the list lacks is still shown, as a placeholder.
-    setPlaceholderText(at < 0 ? value : QString());
+    showItem(this, at, value);
     m_showing = false;
 }
 
@@ -117,6 +118,14 @@ void DBLookupComboBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void DBLookupComboBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 } // namespace qv

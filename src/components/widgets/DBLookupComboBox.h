@@ -38,6 +38,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The wheel changes the value only of the box that has the focus; over
+    // any other it scrolls what the box sits in.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void attachList();

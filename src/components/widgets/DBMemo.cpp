@@ -3,6 +3,7 @@
 #include "components/widgets/FieldDataLink.h"
 #include "store/DataSet.h"
 #include "store/FieldDef.h"
+#include "store/FieldValue.h"
 
 #include <QKeyEvent>
 
@@ -11,6 +12,8 @@ namespace qv {
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(new FieldDataLink(this)) {
     setTabChangesFocus(true);
     connect(m_link, &FieldDataLink::recordChanged, this, &DBMemo::showValue);
+    connect(m_link, &FieldDataLink::recordReplaced, this,
+            [this] { m_entryValue = m_link->storedValue(); });
     connect(m_link, &FieldDataLink::editableChanged, this,
             [this](bool editable) { setReadOnly(!editable); });
     connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::takeInput);
@@ -50,8 +53,18 @@ void DBMemo::takeInput() {
 }
 
 void DBMemo::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_link->dataSet() && m_link->dataSet()->isEditing()) {
-        m_link->dataSet()->cancel();
+    DataSet* ds = m_link->dataSet();
+    if (event->key() == Qt::Key_Escape && ds && ds->isEditing()) {
+        const FieldDef* f = m_link->field();
+        const QString entryText = f ? fieldvalue::editText(*f, m_entryValue) : QString();
+        if (f && m_link->editText() != entryText) {
+            m_link->writeTextShowingErrors(entryText);
+            if (!ds->differsFromStored())
+                ds->cancel();
+            showValue();
+        } else {
+            ds->cancel();
+        }
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QVariant>
 
 namespace qv {
 
@@ -8,6 +9,8 @@ class DataSource;
 class FieldDataLink;
 
 // A multi-line text bound to a memo (or text) field of the current record.
+// Escape first undoes the change of this field, a second one drops the
+// record's changes.
 class DBMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ private:
     void takeInput();
 
     FieldDataLink* m_link;
+    QVariant m_entryValue; // the field's value before the user began changing it
     bool m_showing = false;
 };
 

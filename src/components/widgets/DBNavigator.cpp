@@ -3,6 +3,7 @@
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/DialogService.h"
 #include "components/widgets/FieldDataLink.h"
+#include "components/widgets/InputErrorReport.h"
 #include "store/DataSet.h"
 #include "store/DataSource.h"
 #include "store/EngineError.h"
@@ -104,8 +105,9 @@ void DBNavigator::clickButton(Button which) {
     try {
         // A cell being edited in a grid of this data set counts as typed.
         if (DBGrid* grid = DBGrid::owning(QApplication::focusWidget());
-            grid && grid->dataSet() == ds)
-            grid->commitEditor();
+            which != Cancel && grid && grid->dataSet() == ds && !grid->commitEditor() &&
+            which != Delete)
+            throw Abort(); // the grid keeps the refused text, the user was told
         // Leaving a record saves it: input that could not be taken stops that.
         if (which != Cancel && which != Delete && ds->isEditing())
             FieldDataLink::updateRecord(ds);
@@ -136,7 +138,7 @@ void DBNavigator::clickButton(Button which) {
             break;
         }
     } catch (const EngineError& e) {
-        DialogService::instance().error(e.message(), window());
+        inputerror::show(e.message(), window());
     } catch (const Abort&) {
     }
     updateButtons();

@@ -1,6 +1,6 @@
 #include "components/widgets/FieldDataLink.h"
 
-#include "components/widgets/DialogService.h"
+#include "components/widgets/InputErrorReport.h"
 #include "store/DataSet.h"
 #include "store/DataSource.h"
 #include "store/EngineError.h"
@@ -10,19 +10,11 @@
 
 namespace qv {
 
-namespace {
-QList<FieldDataLink*>& allLinks() {
-    static QList<FieldDataLink*> links;
-    return links;
-}
-} // namespace
-
 FieldDataLink::FieldDataLink(QWidget* control) : QObject(control), m_control(control) {
-    allLinks().append(this);
 }
 
 FieldDataLink::~FieldDataLink() {
-    allLinks().removeAll(this);
+    clearPendingError();
 }
 
 void FieldDataLink::setDataSource(DataSource* source) {
@@ -88,7 +80,7 @@ void FieldDataLink::editRecord(const std::function<void(DataSet&)>& write) {
 
 void FieldDataLink::writeText(const QString& text) {
     editRecord([&](DataSet& ds) { ds.setText(ds.requireField(m_fieldName), text); });
-    m_pendingError.clear();
+    clearPendingError();
 }
 
 void FieldDataLink::beginEdit() {
@@ -97,7 +89,7 @@ void FieldDataLink::beginEdit() {
 
 void FieldDataLink::writeValue(const QVariant& value) {
     editRecord([&](DataSet& ds) { ds.setValue(m_fieldName, value); });
-    m_pendingError.clear();
+    clearPendingError();
 }
 
 bool FieldDataLink::showingErrors(const std::function<void()>& write) {
@@ -105,7 +97,7 @@ bool FieldDataLink::showingErrors(const std::function<void()>& write) {
         write();
         return true;
     } catch (const EngineError& e) {
-        DialogService::instance().error(e.message(), m_control->window());
+        inputerror::show(e.message(), m_control->window());
     } catch (const Abort&) {
     }
     notifyRecordChanged();
@@ -121,32 +113,41 @@ bool FieldDataLink::writeValueShowingErrors(const QVariant& value) {
 }
 
 void FieldDataLink::setPendingError(const QString& message) {
+    clearPendingError();
     m_pendingError = message;
+    m_heldOn = dataSet();
+    if (m_heldOn)
+        m_heldOn->holdRefusedInput(this, message);
+}
+
+void FieldDataLink::clearPendingError() {
+    m_pendingError.clear();
+    if (m_heldOn)
+        m_heldOn->releaseRefusedInput(this);
+    m_heldOn = nullptr;
 }
 
 void FieldDataLink::updateRecord(DataSet* dataSet) {
     if (!dataSet)
         return;
-    for (FieldDataLink* link : std::as_const(allLinks())) {
-        if (link->dataSet() == dataSet && !link->m_pendingError.isEmpty())
-            throw EngineError(link->m_pendingError);
-    }
+    if (const QStringList refused = dataSet->refusedInputs(); !refused.isEmpty())
+        throw EngineError(refused.join(QLatin1Char('\n')));
 }
 
 void FieldDataLink::attach() {
     if (DataSet* ds = m_follower.followCurrent()) {
-        auto reread = [this] {
-            notifyRecordChanged();
+        auto replaced = [this] {
+            notifyRecordReplaced();
         };
-        m_follower << connect(ds, &DataSet::rowsReset, this, reread)
-                   << connect(ds, &DataSet::activeChanged, this, reread)
-                   << connect(ds, &DataSet::currentChanged, this, reread)
+        m_follower << connect(ds, &DataSet::rowsReset, this, replaced)
+                   << connect(ds, &DataSet::activeChanged, this, replaced)
+                   << connect(ds, &DataSet::currentChanged, this, replaced)
                    << connect(ds, &DataSet::stateChanged, this,
                               [this] {
                                   // Saved or dropped: show the record as it stands.
                                   DataSet* followed = m_follower.followed();
                                   if (followed && followed->state() == DataSet::State::Browse)
-                                      notifyRecordChanged();
+                                      notifyRecordReplaced();
                               })
                    << connect(ds, &DataSet::rowChanged, this, [this](int row) {
                           // Another control wrote into this record: an input of
@@ -156,14 +157,21 @@ void FieldDataLink::attach() {
                               notifyRecordChanged();
                       });
     }
+    notifyRecordReplaced();
+}
+
+void FieldDataLink::notifyRecordReplaced() {
+    if (m_writing)
+        return;
     notifyRecordChanged();
+    emit recordReplaced();
 }
 
 void FieldDataLink::notifyRecordChanged() {
     if (m_writing)
         return;
     // What the control showed of the old record is no longer pending.
-    m_pendingError.clear();
+    clearPendingError();
     emit recordChanged();
     emit editableChanged(canModify());
 }

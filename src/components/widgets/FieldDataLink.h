@@ -5,6 +5,7 @@
 #include "store/DataSource.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -62,19 +63,24 @@ public:
     // A control whose input could not be taken into the record (a text that
     // is no number, an incomplete date) marks it here; updateRecord() then
     // refuses to let the record be saved as if the input had been taken.
+    // The data set holds it too, so that no way of leaving the record saves
+    // it without the input.
     void setPendingError(const QString& message);
-    void clearPendingError() { m_pendingError.clear(); }
+    void clearPendingError();
     QString pendingError() const { return m_pendingError; }
 
     // Before a record of `dataSet` is saved by a command (the navigator's
-    // save button): throws EngineError with the message of the first control
-    // bound to it whose input could not be taken.
+    // save button): throws EngineError naming, in one message, every input
+    // of a control bound to it that could not be taken.
     static void updateRecord(DataSet* dataSet);
 
 signals:
     // The control should show the record again: the data set was switched,
     // opened or closed, moved, or the field changed by other means.
     void recordChanged();
+    // The control shows another record, or the record as it stands after it
+    // was saved or dropped: what the user changed in the field so far is over.
+    void recordReplaced();
     // Whether the control may be edited changed.
     void editableChanged(bool editable);
 
@@ -87,6 +93,7 @@ private:
     // Runs `write`; an error is shown and the control shows the record again.
     bool showingErrors(const std::function<void()>& write);
     void notifyRecordChanged();
+    void notifyRecordReplaced();
 
     QWidget* m_control;
     DataSourceFollower m_follower{this, [this] {
@@ -94,6 +101,7 @@ private:
                                   }};
     QString m_fieldName;
     QString m_pendingError;
+    QPointer<DataSet> m_heldOn; // the data set that holds the pending input
     bool m_writing = false;
 };
 

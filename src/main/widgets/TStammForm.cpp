@@ -9,6 +9,7 @@
 #include "components/widgets/DialogService.h"
 #include "components/widgets/TQVPath.h"
 #include "main/SettingsStore.h"
+#include "main/TripTime.h"
 #include "main/widgets/HelpWindow.h"
 #include "main/widgets/StartScreen.h"
 #include "main/widgets/TSetupForm.h"
@@ -145,6 +146,10 @@ void TStammForm::createDataObjects() {
     TPersonen->beforePost = [this](DataSet&) {
         TPersonenBeforePost();
     };
+    for (const QString& time : {QStringLiteral("Abfahrt Zeit"), QStringLiteral("Ankunft Zeit")}) {
+        TFahrtenbuch->setFieldCheck(
+            time, [time](const QVariant& stored) { checkTripTime(time, stored.toString()); });
+    }
     // A repair is dated today unless the user types another day; the period
     // evaluation of the repairs reads this date.
     TReparaturen->onNewRecord = [](DataSet& repair) {
