@@ -23,10 +23,16 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace qv {
@@ -48,6 +54,21 @@ const QStringList VehicleFields{
     QStringLiteral("Personen"),    QStringLiteral("Schwertrans"),   QStringLiteral("Hubraum"),
     QStringLiteral("Treibstoff"),  QStringLiteral("Leistung"),      QStringLiteral("Erstzulassung"),
     QStringLiteral("Besitz"),      QStringLiteral("Bemerkungen")};
+
+// A caption the user chose may be long: it is cut with "…" at a width that
+// leaves both columns of the vehicle form their room, and shown whole as
+// the label's tool tip.
+constexpr int FreeFieldCaptionWidth = 180;
+
+void showFreeFieldCaption(QLabel* label, const QString& caption) {
+    if (!label)
+        return;
+    label->setMaximumWidth(FreeFieldCaptionWidth);
+    const QString shown =
+        label->fontMetrics().elidedText(caption, Qt::ElideRight, FreeFieldCaptionWidth);
+    label->setText(shown);
+    label->setToolTip(shown == caption ? QString() : caption);
+}
 
 // Swallows the tool tips of the window's widgets while the setting "Hints" is off.
 class HintFilter : public QObject {
@@ -145,6 +166,9 @@ void TStammForm::createDataObjects() {
     TPersonen->beforePost = [this](DataSet&) {
         TPersonenBeforePost();
     };
+    TPersonen->beforeDelete = [this](DataSet&) {
+        TPersonenBeforeDelete();
+    };
     // A repair is dated today unless the user types another day; the period
     // evaluation of the repairs reads this date.
     TReparaturen->onNewRecord = [](DataSet& repair) {
@@ -201,10 +225,46 @@ void TStammForm::FormCreate() {
 }
 
 void TStammForm::placeWindow() {
+    if (!Settings.windowStored) {
+        placeOnFirstStart();
+        return;
+    }
     move(Settings.fensterLeft, Settings.fensterTop);
     resize(Settings.fensterWidth, Settings.fensterHeight);
     if (auto state = windowStateFromFensterStatus(Settings.fensterStatus))
         setWindowState(*state);
+}
+
+// No place stored yet: the window opens large enough for the whole vehicle
+// form above and at least FirstStartVehicles rows of the list below,
+// centred; a screen too small for that gets it maximised.
+void TStammForm::placeOnFirstStart() {
+    auto* fields = findChild<QScrollArea*>(QStringLiteral("SBAllgemein"));
+    const QSize form = fields && fields->widget() ? fields->widget()->sizeHint() : QSize(700, 420);
+    const int tabChrome = 2 * 60; // tab bar, navigator, margins
+    Settings.tabelle1 = std::max(Settings.tabelle1, form.height() + tabChrome);
+    Settings.tabelle2 = std::max(Settings.tabelle2, form.width() + 40);
+
+    const int rowHeight = DBGMaster->verticalHeader()->defaultSectionSize();
+    const int list = DBGMaster->horizontalHeader()->sizeHint().height() +
+                     FirstStartVehicles * rowHeight + 2 * DBGMaster->frameWidth() + 4;
+    const int height = menuBar()->sizeHint().height() + TopPanel->sizeHint().height() +
+                       Settings.tabelle1 + HorizontalSplitter->handleWidth() + list +
+                       statusBar()->sizeHint().height() + 8;
+    const int width = Settings.tabelle2 + VerticalSplitter->handleWidth() + 320;
+    const QSize wanted(width, height);
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), wanted);
+    const int frameAllowance = 40; // title bar and borders drawn by the window manager
+    if (wanted.width() > available.width() ||
+        wanted.height() + frameAllowance > available.height()) {
+        resize(available.size());
+        setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    resize(wanted);
+    move(available.center() - QPoint(width / 2, (height + frameAllowance) / 2));
 }
 
 void TStammForm::setDataFolders() {
@@ -279,10 +339,8 @@ void TStammForm::CloseDataTables() {
 }
 
 void TStammForm::ApplySettings() {
-    if (LSonstiges1)
-        LSonstiges1->setText(Settings.own1);
-    if (LSonstiges2)
-        LSonstiges2->setText(Settings.own2);
+    showFreeFieldCaption(LSonstiges1, Settings.own1);
+    showFreeFieldCaption(LSonstiges2, Settings.own2);
     emit settingsApplied();
     // Hints: the window's tool tips are filtered while the setting is off.
     if (VerticalSplitter) {
@@ -340,6 +398,9 @@ bool TStammForm::FormClose() {
     }
     Settings.fensterStatus = fensterStatusFromWindowState(windowState());
     if (!DialogService::instance().confirm(QStringLiteral("Programm beenden ?"), this))
+        return false;
+    // What was typed and not saved is saved or dropped by the user's word.
+    if (!AskToSavePendingEdits())
         return false;
     Settings.dataPath = DataPath;
     Settings.netPath = NetPath;
