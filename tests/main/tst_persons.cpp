@@ -243,7 +243,7 @@ void TstPersons::windowCommandsOpenThePersonsWindow() {
     QVERIFY(w.show());
     QAction* menuEntry = w.form->findChild<QAction*>("FahrerMen1");
     QVERIFY(menuEntry);
-    QCOMPARE(menuEntry->text(), QStringLiteral("Fahrer-Menü"));
+    QCOMPARE(menuEntry->text().remove(QLatin1Char('&')), QStringLiteral("Fahrer-Menü"));
 
     for (const auto& open :
          QList<std::function<void()>>{[&] { QVERIFY(click(w.form.get(), "TBFahrer")); },

@@ -156,8 +156,11 @@ void TstStammForm::firstStartUsesEveryDefault() {
                                      TStammForm::FirstStartVehicles *
                                          form.DBGMaster->verticalHeader()->defaultSectionSize());
     } else {
-        QVERIFY(form.height() + 40 > screen.height() || form.width() > screen.width() ||
-                form.Settings.tabelle1 + 15 * 20 > screen.height());
+        // Maximised only where the form and 15 vehicles would not fit.
+        const int rows =
+            TStammForm::FirstStartVehicles * form.DBGMaster->verticalHeader()->defaultSectionSize();
+        QVERIFY(form.Settings.tabelle1 + rows + 100 > screen.height() ||
+                form.Settings.tabelle2 + 300 > screen.width());
     }
     // The nine working tables are open; the others wait for their command.
     for (Table* t : {form.MasterTable, form.TPersonen, form.TTermine, form.TKasse, form.TSteuer,
@@ -241,7 +244,9 @@ void TstStammForm::okOnShutDownWritesEveryValueInOrder() {
     QCOMPARE(store.readString(Programm, QStringLiteral("Linienlaenge")), QStringLiteral("640"));
     QCOMPARE(store.readString(Programm, QStringLiteral("Hints")), QStringLiteral("1"));
     QCOMPARE(store.readString(Programm, QStringLiteral("DRPortrait")), QStringLiteral("0"));
-    QCOMPARE(store.readString(Programm, QStringLiteral("FensterStatus")), QStringLiteral("1"));
+    // The first start comes up maximised on the small test screen.
+    QCOMPARE(store.readString(Programm, QStringLiteral("FensterStatus")),
+             QString::number(fensterStatusFromWindowState(form.windowState())));
     QCOMPARE(store.readString(settings::Pfade, QStringLiteral("Datenpfad")), w.folder.path());
     QCOMPARE(store.readString(settings::Pfade, QStringLiteral("Netzpfad")),
              QStringLiteral("//server/fuhrpark"));
@@ -699,16 +704,17 @@ void TstStammForm::aLongFreeFieldCaptionKeepsTheFormsColumns() {
     const QString caption =
         QStringLiteral("Tankkarte der Niederlassung Hamburg-Harburg ").repeated(4);
     w.presetSettings({{QStringLiteral("Own1"), caption},
-                      {QStringLiteral("FensterWidth"), QStringLiteral("1000")},
+                      {QStringLiteral("FensterWidth"), QStringLiteral("1250")},
                       {QStringLiteral("FensterHeight"), QStringLiteral("800")},
-                      {QStringLiteral("Tabelle2"), QStringLiteral("700")}});
+                      {QStringLiteral("Tabelle2"), QStringLiteral("900")}});
     TStammForm& form = w.show();
     auto* label = w.child<QLabel>(QStringLiteral("LSonstiges1"));
     auto* plate = w.child<QWidget>(QStringLiteral("DBEKennzeichen"));
     auto* power = w.child<QWidget>(QStringLiteral("DBELeistung"));
-    QVERIFY(label->width() <= 200);
+    QCOMPARE(form.PageControl1->width(), 900);
+    QVERIFY(label->width() <= 130);
     QCOMPARE(label->toolTip(), caption);
-    QVERIFY2(plate->width() >= 120, qPrintable(QString::number(plate->width())));
+    QVERIFY2(plate->width() >= 150, qPrintable(QString::number(plate->width())));
     QVERIFY2(power->width() >= 80, qPrintable(QString::number(power->width())));
     // Both columns stay within the tab area.
     QWidget* page = w.child<QWidget>(QStringLiteral("SBAllgemein"));

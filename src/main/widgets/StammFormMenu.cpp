@@ -62,7 +62,7 @@ void buildMainMenu(TStammForm& form) {
     QMenu* search = addMenu(&form, bar, "Suchen1", "&Suchen");
     search->setToolTip(QStringLiteral("Suchen, Auswerten & ordnen"));
     search->menuAction()->setStatusTip(search->toolTip());
-    addEntry(form, search, "Standard1", "S&tandard", &TStammForm::TBStandardClick);
+    addEntry(form, search, "Standard1", "&Standard", &TStammForm::TBStandardClick);
     search->addSeparator();
     addEntry(form, search, "SucheeinesFahres1", "Suche eines &Fahres", &TStammForm::TBSFahrerClick);
     addEntry(form, search, "SucheeinerFahrgestellnummer1", "Suche einer Fahrgestell&nummer",

@@ -55,17 +55,28 @@ const QStringList VehicleFields{
     QStringLiteral("Treibstoff"),  QStringLiteral("Leistung"),      QStringLiteral("Erstzulassung"),
     QStringLiteral("Besitz"),      QStringLiteral("Bemerkungen")};
 
-// A caption the user chose may be long: it is cut with "…" at a width that
-// leaves both columns of the vehicle form their room, and shown whole as
-// the label's tool tip.
-constexpr int FreeFieldCaptionWidth = 180;
+// A caption the user chose may be long: it wraps onto a second line within a
+// width that leaves both columns of the vehicle form their room; what does
+// not fit into two lines is cut with "…" and shown whole as the tool tip.
+constexpr int FreeFieldCaptionWidth = 130;
+constexpr int FreeFieldCaptionLines = 2;
 
 void showFreeFieldCaption(QLabel* label, const QString& caption) {
     if (!label)
         return;
+    label->setWordWrap(true);
     label->setMaximumWidth(FreeFieldCaptionWidth);
-    const QString shown =
-        label->fontMetrics().elidedText(caption, Qt::ElideRight, FreeFieldCaptionWidth);
+    const QFontMetrics metrics = label->fontMetrics();
+    auto fits = [&](const QString& text) {
+        const QRect needed = metrics.boundingRect(QRect(0, 0, FreeFieldCaptionWidth, 100000),
+                                                  Qt::TextWordWrap, text);
+        return needed.width() <= FreeFieldCaptionWidth &&
+               needed.height() <= FreeFieldCaptionLines * metrics.lineSpacing();
+    };
+    QString shown = caption;
+    for (int width = FreeFieldCaptionLines * FreeFieldCaptionWidth; !fits(shown) && width > 0;
+         width -= 10)
+        shown = metrics.elidedText(caption, Qt::ElideRight, width);
     label->setText(shown);
     label->setToolTip(shown == caption ? QString() : caption);
 }
@@ -225,12 +236,12 @@ void TStammForm::FormCreate() {
 }
 
 void TStammForm::placeWindow() {
-    if (!Settings.windowStored) {
+    if (Settings.windowStored) {
+        move(Settings.fensterLeft, Settings.fensterTop);
+        resize(Settings.fensterWidth, Settings.fensterHeight);
+    } else {
         placeOnFirstStart();
-        return;
     }
-    move(Settings.fensterLeft, Settings.fensterTop);
-    resize(Settings.fensterWidth, Settings.fensterHeight);
     if (auto state = windowStateFromFensterStatus(Settings.fensterStatus))
         setWindowState(*state);
 }
@@ -240,8 +251,9 @@ void TStammForm::placeWindow() {
 // centred; a screen too small for that gets it maximised.
 void TStammForm::placeOnFirstStart() {
     auto* fields = findChild<QScrollArea*>(QStringLiteral("SBAllgemein"));
-    const QSize form = fields && fields->widget() ? fields->widget()->sizeHint() : QSize(700, 420);
-    const int tabChrome = 2 * 60; // tab bar, navigator, margins
+    const QSize form =
+        fields && fields->widget() ? fields->widget()->minimumSizeHint() : QSize(700, 420);
+    const int tabChrome = 80; // tab bar, navigator, margins
     Settings.tabelle1 = std::max(Settings.tabelle1, form.height() + tabChrome);
     Settings.tabelle2 = std::max(Settings.tabelle2, form.width() + 40);
 
