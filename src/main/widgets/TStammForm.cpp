@@ -251,11 +251,13 @@ void TStammForm::placeWindow() {
 // centred; a screen too small for that gets it maximised.
 void TStammForm::placeOnFirstStart() {
     auto* fields = findChild<QScrollArea*>(QStringLiteral("SBAllgemein"));
-    const QSize form =
-        fields && fields->widget() ? fields->widget()->minimumSizeHint() : QSize(700, 420);
-    const int tabChrome = 80; // tab bar, navigator, margins
-    Settings.tabelle1 = std::max(Settings.tabelle1, form.height() + tabChrome);
-    Settings.tabelle2 = std::max(Settings.tabelle2, form.width() + 40);
+    QWidget* form = fields ? fields->widget() : nullptr;
+    // The fields at their natural width; in height the remarks may stay short.
+    const int formWidth = form ? form->sizeHint().width() : 700;
+    const int formHeight = form ? form->minimumSizeHint().height() : 420;
+    const int tabChrome = 110; // tab bar, navigator, margins
+    Settings.tabelle1 = std::max(Settings.tabelle1, formHeight + tabChrome);
+    Settings.tabelle2 = std::max(Settings.tabelle2, formWidth + 40);
 
     const int rowHeight = DBGMaster->verticalHeader()->defaultSectionSize();
     const int list = DBGMaster->horizontalHeader()->sizeHint().height() +
