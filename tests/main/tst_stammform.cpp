@@ -16,11 +16,13 @@
 
 #include "store/Query.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 
 #include <QHelpEvent>
@@ -112,6 +114,7 @@ private slots:
     void aResultWithoutTheVehicleFieldsIsRefused();
     void unsavedEditsAreAskedForOnClose_data();
     void unsavedEditsAreAskedForOnClose();
+    void aHalfTypedCellWaitsForTheAnswerOfARealMessageBox();
     void aSearchResultIsShownAsSuchAndReadOnly();
     void deletionsAskNamingWhatGoes();
     void aLongFreeFieldCaptionKeepsTheFormsColumns();
@@ -623,6 +626,49 @@ void TstStammForm::unsavedEditsAreAskedForOnClose() {
         edited->cancel();
         QVERIFY(w.closeAnswering(Button::Ok));
     }
+}
+
+// With the real message boxes: a box takes the focus from a half-typed cell,
+// and the row must still wait for the answer rather than be saved by that.
+void TstStammForm::aHalfTypedCellWaitsForTheAnswerOfARealMessageBox() {
+    StammFormWindow w;
+    TStammForm& form = w.show();
+    DialogService::install(nullptr); // the message boxes of the program
+    form.PageControl1->setCurrentIndex(3);
+    DBGrid* cash = form.DBGKasse;
+    cash->setFocus();
+    cash->setCurrentIndex(cash->model()->index(0, 4)); // "Bemerkung"
+    QTest::keyClick(cash, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != cash);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    test::typeText(editor, QStringLiteral("Elbtunnel"));
+    QStringList asked;
+    auto press = [&asked](const QString& button) {
+        return [&asked, button](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            asked << box->text();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == button) {
+                    b->click();
+                    return;
+                }
+            }
+            QFAIL(qPrintable(QStringLiteral("no button %1").arg(button)));
+        };
+    };
+    test::ModalDriver driver;
+    driver.then(press(QStringLiteral("OK"))).then(press(QStringLiteral("Nein")));
+    QVERIFY(form.close());
+    QVERIFY(driver.finished());
+    QCOMPARE(asked,
+             QStringList({QStringLiteral("Programm beenden ?"), TStammForm::SaveChangesQuestion}));
+    Query saved;
+    saved.setFolder(w.folder.path());
+    saved.setSql(QStringLiteral("SELECT * FROM Kasse WHERE Bemerkung = \"Elbtunnel\""));
+    saved.open();
+    QCOMPARE(saved.recordCount(), 0);
 }
 
 // After a search the list says that it shows a result, and the result is
