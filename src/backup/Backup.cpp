@@ -1,5 +1,8 @@
 #include "backup/Backup.h"
 
+#include "backup/FileMask.h"
+#include "backup/LibZip.h"
+#include "backup/MemberName.h"
 #include "backup/TZipArchiver.h"
 #include "backup/TableFileCare.h"
 #include "backup/TableMemberCheck.h"
@@ -102,6 +105,37 @@ Outcome restore(TZipArchiver& archiver, const QString& programFolder, const QStr
 
 bool recoverProgramFolder(const QString& programFolder, QString* error) {
     return TZipArchiver::RecoverInterruptedExtract(programFolder, error);
+}
+
+ArchiveSummary summarizeArchive(const QString& backupFolder) {
+    ArchiveSummary summary;
+    summary.path = archivePath(backupFolder);
+    const QFileInfo file(summary.path);
+    summary.exists = file.isFile();
+    if (!summary.exists)
+        return summary;
+    summary.written = file.lastModified();
+    QString error;
+    libzip::Archive archive = libzip::open(summary.path, ZIP_RDONLY, &error);
+    if (!archive) {
+        summary.error = QStringLiteral("Das Archiv „%1“ ist beschädigt oder kein Zip-Archiv (%2).")
+                            .arg(QDir::toNativeSeparators(summary.path), error);
+        return summary;
+    }
+    QList<FileMask> masks;
+    for (const QString& pattern : filePatterns())
+        masks.append(FileMask::parse(pattern));
+    const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        libzip::MemberInfo info;
+        if (!libzip::memberInfo(archive.get(), zip_uint64_t(i), &info, &error))
+            continue;
+        const QString bare = bareMemberName(info.storedName);
+        if (!bare.isEmpty() && matchesAnyPattern(masks, bare) && !summary.tables.contains(bare))
+            summary.tables.append(bare);
+    }
+    summary.tables.sort(Qt::CaseInsensitive);
+    return summary;
 }
 
 } // namespace qv::backup

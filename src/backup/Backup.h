@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,16 @@ Outcome save(TZipArchiver& archiver, const QString& programFolder, const QString
 // of them or none, and only after every table in the archive proved sound.
 // Other files of the program folder stay as they are.
 Outcome restore(TZipArchiver& archiver, const QString& programFolder, const QString& backupFolder);
+
+// What a restore from `backupFolder` would bring, for the question before it.
+struct ArchiveSummary {
+    QString path;        // `backupFolder`/daten.pd
+    bool exists = false; // a file of that name is there
+    QDateTime written;   // when the archive was written (the file's time)
+    QStringList tables;  // the table files it would replace, by bare name, sorted
+    QString error;       // German, when the file is there but cannot be read
+};
+ArchiveSummary summarizeArchive(const QString& backupFolder);
 
 // Before the program opens its tables: undoes a restore that a crash
 // interrupted in the middle, so the tables are all of one state.

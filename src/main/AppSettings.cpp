@@ -2,6 +2,9 @@
 
 #include "main/SettingsStore.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+
 namespace qv {
 
 using settings::Pfade;
@@ -21,14 +24,39 @@ void AppSettings::read(const SettingsStore& store, const QString& programFolder)
     drPortrait = store.readBool(Programm, QStringLiteral("DRPortrait"), drPortrait);
     own1 = store.readString(Programm, QStringLiteral("Own1"), own1);
     own2 = store.readString(Programm, QStringLiteral("Own2"), own2);
-    dataPath = store.readString(Pfade, QStringLiteral("Datenpfad"), programFolder);
-    netPath = store.readString(Pfade, QStringLiteral("Netzpfad"), netPath);
+    readPaths(store, programFolder);
     linienlaenge = store.readInteger(Programm, QStringLiteral("Linienlaenge"), linienlaenge);
     fensterTop = store.readInteger(Programm, QStringLiteral("FensterTop"), fensterTop);
     fensterHeight = store.readInteger(Programm, QStringLiteral("FensterHeight"), fensterHeight);
     fensterLeft = store.readInteger(Programm, QStringLiteral("FensterLeft"), fensterLeft);
     fensterWidth = store.readInteger(Programm, QStringLiteral("FensterWidth"), fensterWidth);
     fensterStatus = store.readInteger(Programm, QStringLiteral("FensterStatus"), fensterStatus);
+    windowStored = store.hasValue(Programm, QStringLiteral("FensterWidth")) &&
+                   store.hasValue(Programm, QStringLiteral("FensterHeight"));
+}
+
+// The folders of this data folder's own section; else those of "Pfade" when
+// they were written for this data folder (or by a version that did not say
+// for which); else the defaults.
+void AppSettings::readPaths(const SettingsStore& store, const QString& programFolder) {
+    dataFolder = programFolder;
+    dataPath = programFolder;
+    netPath.clear();
+    const QString own = settings::pathsSectionOf(programFolder);
+    const QString owner = store.readString(Pfade, DataFolderName, QString());
+    QString section;
+    if (store.hasValue(own, QStringLiteral("Datenpfad")))
+        section = own;
+    else if (owner.isEmpty() || sameFolder(owner, programFolder))
+        section = Pfade;
+    if (section.isEmpty())
+        return;
+    dataPath = store.readString(section, QStringLiteral("Datenpfad"), programFolder);
+    netPath = store.readString(section, QStringLiteral("Netzpfad"), netPath);
+}
+
+bool AppSettings::sameFolder(const QString& a, const QString& b) {
+    return normalizeProgramFolder(QDir::cleanPath(a)) == normalizeProgramFolder(QDir::cleanPath(b));
 }
 
 void AppSettings::write(SettingsStore& store) const {
@@ -46,12 +74,26 @@ void AppSettings::write(SettingsStore& store) const {
     store.writeBool(Programm, QStringLiteral("DRPortrait"), drPortrait);
     store.writeString(Pfade, QStringLiteral("Datenpfad"), dataPath);
     store.writeString(Pfade, QStringLiteral("Netzpfad"), netPath);
+    if (!dataFolder.isEmpty()) {
+        store.writeString(Pfade, DataFolderName, dataFolder);
+        const QString own = settings::pathsSectionOf(dataFolder);
+        store.writeString(own, QStringLiteral("Ordner"), dataFolder);
+        store.writeString(own, QStringLiteral("Datenpfad"), dataPath);
+        store.writeString(own, QStringLiteral("Netzpfad"), netPath);
+    }
     store.writeInteger(Programm, QStringLiteral("LinienLaenge"), linienlaenge);
     store.writeInteger(Programm, QStringLiteral("FensterTop"), fensterTop);
     store.writeInteger(Programm, QStringLiteral("FensterHeight"), fensterHeight);
     store.writeInteger(Programm, QStringLiteral("FensterLeft"), fensterLeft);
     store.writeInteger(Programm, QStringLiteral("FensterWidth"), fensterWidth);
     store.writeInteger(Programm, QStringLiteral("FensterStatus"), fensterStatus);
+}
+
+QString settings::pathsSectionOf(const QString& dataFolder) {
+    const QByteArray key = normalizeProgramFolder(QDir::cleanPath(dataFolder)).toUtf8();
+    return QStringLiteral("Pfade ") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 std::optional<Qt::WindowState> windowStateFromFensterStatus(int fensterStatus) {

@@ -29,6 +29,10 @@ struct AppSettings {
     // Section "Pfade"
     QString dataPath; // "Datenpfad": the standard backup folder; default the program folder
     QString netPath;  // "Netzpfad": the network backup folder
+    // The data folder whose backup folders these are. The two folders above
+    // belong to one fleet: they are kept per data folder (a section of their
+    // own), so that another fleet never offers this one's archive.
+    QString dataFolder;
     // Section "Programm"
     int linienlaenge = 500; // "Linienlaenge": line length of the table print
     int fensterTop = 25;
@@ -36,6 +40,9 @@ struct AppSettings {
     int fensterLeft = 25;
     int fensterWidth = 600;
     int fensterStatus = 0; // "FensterStatus": 1 normal, 2 maximised, 3 minimised, else as designed
+    // Whether an earlier run stored the window's place; without it the
+    // window opens large enough for its form and a good part of the list.
+    bool windowStored = false;
 
     // Reads every value; missing or unreadable values keep their defaults.
     // `programFolder` is the default of "Datenpfad".
@@ -44,11 +51,20 @@ struct AppSettings {
     void write(SettingsStore& store) const;
 
     bool operator==(const AppSettings&) const = default;
+
+    // "Pfade" names the data folder its two folders were written for.
+    static inline const QString DataFolderName = QStringLiteral("Datenordner");
+
+private:
+    void readPaths(const SettingsStore& store, const QString& programFolder);
+    static bool sameFolder(const QString& a, const QString& b);
 };
 
 namespace settings {
 inline const QString Programm = QStringLiteral("Programm");
 inline const QString Pfade = QStringLiteral("Pfade");
+// The section that keeps the backup folders of one data folder.
+QString pathsSectionOf(const QString& dataFolder);
 } // namespace settings
 
 // "FensterStatus" 1, 2 and 3 as a window state; nullopt for any other value,

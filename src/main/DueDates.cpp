@@ -49,6 +49,12 @@ QString insuranceTooFarBackLine(const QString& plate, const QDate& date) {
            dateText(date) + QStringLiteral(" liegt mehr als zehn Jahre zurück. ");
 }
 
+QString insuranceNoPaymentModeLine(const QString& plate) {
+    return QStringLiteral("Die Versicherung für ") + plate +
+           QStringLiteral("  wurde nicht automatisch verrechnet: Es ist kein Zahlungsmodus "
+                          "gewählt. ");
+}
+
 int insuranceIntervalMonths(const QString& paymentMode) {
     const QString mode = paymentMode.trimmed();
     auto is = [&](const char* name) {
@@ -203,7 +209,12 @@ void scanPayment(const PaymentColumns& columns, Table& taxes, const QString& pla
         report.thisMonth.append(columns.tooFarBackLine(plate, date));
         return;
     }
-    Settlement plan = planSettlement(columns.kind, date, intervalMonths(columns, taxes), today);
+    const int interval = intervalMonths(columns, taxes);
+    if (interval <= 0) {
+        report.thisMonth.append(duedates::insuranceNoPaymentModeLine(plate));
+        return;
+    }
+    Settlement plan = planSettlement(columns.kind, date, interval, today);
     if (plan.bookings.isEmpty())
         return;
     plan.taxRowId = taxes.currentRowId();

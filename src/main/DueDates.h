@@ -35,6 +35,9 @@ QString taxDateMissingLine(const QString& plate);
 QString insuranceDateMissingLine(const QString& plate);
 QString taxTooFarBackLine(const QString& plate, const QDate& date);
 QString insuranceTooFarBackLine(const QString& plate, const QDate& date);
+// An overdue insurance to be settled automatically whose payment mode names
+// no interval ("Zahlungsmodus" empty or unknown): nothing can be booked.
+QString insuranceNoPaymentModeLine(const QString& plate);
 
 // Months between two insurance payments for a payment mode ("Jährlich" 12,
 // "Halbjährlich" 6, "Quartal" 3, "Monatlich" 1); 0 for any other text.

@@ -43,7 +43,11 @@ public:
     void setLinkActive(bool active);
     bool isLinkActive() const { return m_master && m_linkActive; }
 
-    bool canModify() const override { return true; }
+    // A table shown for reading only (a search result beside the register):
+    // its records refuse every change, and controls bound to it show that.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    bool canModify() const override { return !m_readOnly; }
 
     // Re-reads the rows, staying on the current record when it is still there.
     void refresh();
@@ -95,6 +99,7 @@ private:
     QString m_filePath;
     QString m_innerName;
     QStringList m_requiredFieldNames;
+    bool m_readOnly = false;
     QStringList m_indexFields;
     QVector<int> m_indexFieldPos;
     DataSet* m_master = nullptr;

@@ -187,9 +187,11 @@ void TestBackupCommands::withoutNetworkFolder() {
 
     QCOMPARE(m_dialogs->prompts().size(), 1);
     const auto& prompt = m_dialogs->prompts().first();
-    QCOMPARE(prompt.text, QString("Fehler !"));
-    QCOMPARE(prompt.icon, Icon::Confirmation);
-    QCOMPARE(prompt.caption, QString("Bestätigen"));
+    // An error, said as one, with what is missing.
+    QCOMPARE(prompt.text, BackupCommands::noNetworkFolderText());
+    QVERIFY(prompt.text.startsWith("Fehler !"));
+    QCOMPARE(prompt.icon, Icon::Error);
+    QCOMPARE(prompt.caption, QString("Fehler"));
     QCOMPARE(prompt.buttons, DialogService::Buttons::Ok);
     QCOMPARE(allFiles(m_program->path()), before);
     QCOMPARE(m_events, (QStringList{"close", "open"}));

@@ -5,9 +5,12 @@
 #include "main/StammFormWindow.h"
 
 #include "backup/widgets/BackupCommands.h"
+#include "components/widgets/DBGrid.h"
 #include "components/widgets/TQVPath.h"
 #include "main/widgets/TSetupForm.h"
 #include "store/Query.h"
+#include "store/Table.h"
+#include "support/WidgetInput.h"
 
 #include <QAction>
 #include <QLabel>
@@ -55,7 +58,11 @@ private slots:
     void cleanup();
 
     void saveAndRestoreThroughTheMenu();
+    void restoreAnsweredNoChangesNothing();
+    void saveTakesTheEditBeingTypedAlong();
     void restoreWithoutArchiveLeavesTheTables();
+    void noNetworkFolderIsAnError_data();
+    void noNetworkFolderIsAnError();
     void settingsWindowThroughTheMenu();
 
 private:
@@ -102,11 +109,68 @@ void TestBackupWindow::saveAndRestoreThroughTheMenu() {
     form.MasterTable->deleteRecord();
     QCOMPARE(form.MasterTable->recordCount(), vehicles - 1);
 
+    // The restore names the archive, its date and the tables it replaces.
+    m_dialogs->answerButton(DialogService::Button::Yes);
     trigger("LadenausDatenpfad1");
     QVERIFY(tablesAsAfterACommand(form));
     QCOMPARE(form.MasterTable->recordCount(), vehicles);
     QCOMPARE(form.statusBar()->currentMessage(), BackupCommands::restoredText(12, archive));
-    QCOMPARE(m_dialogs->prompts().size(), 1);
+    QCOMPARE(m_dialogs->prompts().size(), 2);
+    const auto& question = m_dialogs->prompts().at(1);
+    QCOMPARE(question.icon, DialogService::Icon::Warning);
+    QCOMPARE(question.buttons, DialogService::Buttons::YesNo);
+    QVERIFY2(question.text.contains(QDir::toNativeSeparators(archive)), qPrintable(question.text));
+    QVERIFY2(question.text.contains(QFileInfo(archive).lastModified().toString("dd.MM.yyyy hh:mm")),
+             qPrintable(question.text));
+    for (const char* table : {"Master.db", "Termine.DB", "Kasse.db", "Personen.db"})
+        QVERIFY2(question.text.contains(QLatin1String(table)), table);
+}
+
+void TestBackupWindow::restoreAnsweredNoChangesNothing() {
+    TStammForm& form = *m_window->form;
+    trigger("Speichern1");
+    form.MasterTable->first();
+    m_dialogs->answerButton(DialogService::Button::Ok); // the vehicle's deletion question
+    form.MasterTable->deleteRecord();
+    const Files before = tableFiles(m_window->folder.path());
+    m_dialogs->answerButton(DialogService::Button::No);
+    trigger("LadenausDatenpfad1");
+    QCOMPARE(tableFiles(m_window->folder.path()), before);
+    QVERIFY(tablesAsAfterACommand(form));
+}
+
+// "Speichern" with a remark typed into the form and not saved: the remark
+// reaches the table and the archive, and the form stays on that vehicle.
+void TestBackupWindow::saveTakesTheEditBeingTypedAlong() {
+    TStammForm& form = *m_window->form;
+    form.Settings.driverCheck = false; // no driver warnings in between
+    form.DBGMaster->setFocus();
+    form.DBGMaster->setCurrentIndex(form.DBGMaster->model()->index(1, 0));
+    const QString plate = form.MasterTable->asString("Kennzeichen");
+    auto* remarks = m_window->child<QWidget>("DBMBemerkungen");
+    remarks->setFocus();
+    typeText(remarks, "Bremsen prüfen");
+    QVERIFY(form.MasterTable->isEditing());
+    trigger("Speichern1");
+    QVERIFY(tablesAsAfterACommand(form));
+    QCOMPARE(form.MasterTable->asString("Kennzeichen"), plate);
+    QVERIFY(form.MasterTable->asString("Bemerkungen").contains("Bremsen prüfen"));
+    Query saved;
+    saved.setFolder(m_window->folder.path());
+    saved.setSql(QString("SELECT Bemerkungen FROM Master WHERE Kennzeichen = \"%1\"").arg(plate));
+    saved.open();
+    QVERIFY(saved.asString("Bemerkungen").contains("Bremsen prüfen"));
+    QVERIFY(m_dialogs->prompts().isEmpty());
+
+    // A restore with a remark pending asks about it after the restore question.
+    typeText(remarks, " sofort");
+    m_dialogs->answerButton(DialogService::Button::Yes).answerButton(DialogService::Button::Cancel);
+    trigger("LadenausDatenpfad1");
+    QCOMPARE(m_dialogs->prompts().last().text, TStammForm::SaveChangesQuestion);
+    QCOMPARE(m_dialogs->prompts().last().buttons, DialogService::Buttons::YesNoCancel);
+    QVERIFY(form.MasterTable->isEditing()); // Abbrechen: nothing restored, nothing lost
+    QVERIFY(form.MasterTable->asString("Bemerkungen").contains("sofort"));
+    form.MasterTable->cancel();
 }
 
 void TestBackupWindow::restoreWithoutArchiveLeavesTheTables() {
@@ -114,9 +178,26 @@ void TestBackupWindow::restoreWithoutArchiveLeavesTheTables() {
     const Files before = tableFiles(m_window->folder.path());
     m_dialogs->answerButton(DialogService::Button::Ok);
     trigger("LadenausDatenpfad1");
-    QCOMPARE(m_dialogs->messageTexts(), QStringList{"Error - no zip file specified"});
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{BackupCommands::noArchiveText(m_window->folder.path())});
+    QCOMPARE(m_dialogs->prompts().at(0).icon, DialogService::Icon::Error);
     QCOMPARE(tableFiles(m_window->folder.path()), before);
     QVERIFY(tablesAsAfterACommand(form));
+}
+
+void TestBackupWindow::noNetworkFolderIsAnError_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Netz Sicherung") << "NetzSicherung1";
+    QTest::newRow("Laden aus Netzpfad") << "Laden1";
+}
+
+void TestBackupWindow::noNetworkFolderIsAnError() {
+    QFETCH(QString, command);
+    m_dialogs->answerButton(DialogService::Button::Ok);
+    trigger(command);
+    QCOMPARE(m_dialogs->prompts().size(), 1);
+    QCOMPARE(m_dialogs->prompts().at(0).icon, DialogService::Icon::Error);
+    QVERIFY(m_dialogs->prompts().at(0).text.startsWith("Fehler !"));
 }
 
 void TestBackupWindow::settingsWindowThroughTheMenu() {

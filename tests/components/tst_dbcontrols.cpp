@@ -299,8 +299,11 @@ void TstDbControls::gridKeysInsertAppendDropAndDelete() {
     QCOMPARE(f.dates->recordCount(), 2);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(f.dates->recordCount(), 1);
-    QCOMPARE(dialogs.messageTexts(),
-             QStringList({DBGrid::ConfirmDeleteText, DBGrid::ConfirmDeleteText}));
+    // The question names the row that goes.
+    QCOMPARE(dialogs.messageTexts().size(), 2);
+    for (const QString& question : dialogs.messageTexts())
+        QVERIFY2(question.startsWith(DBGrid::ConfirmDeleteText + QStringLiteral("\n\n")),
+                 qPrintable(question));
     // Typing into an empty grid begins its first row.
     f.dates->deleteRecord();
     QCOMPARE(grid->model()->rowCount(), 0);

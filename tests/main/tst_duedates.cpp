@@ -95,6 +95,7 @@ private slots:
     void settlementBooksOnceAndMovesTheDate_data();
     void settlementBooksOnceAndMovesTheDate();
     void futureDateBooksNothing();
+    void unknownPaymentModeBooksNothing_data();
     void unknownPaymentModeBooksNothing();
     void dateFarBackIsListedNotBooked();
     void plateWithoutVehicleBooksNothing();
@@ -338,11 +339,25 @@ void TstDueDates::futureDateBooksNothing() {
     QCOMPARE(t.taxValue("Steuerdatum"), QStringLiteral("11.03.1999"));
 }
 
+void TstDueDates::unknownPaymentModeBooksNothing_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("kein Zahlungsmodus") << QString();
+    QTest::newRow("unbekannter Zahlungsmodus") << QStringLiteral("wöchentlich");
+}
+
+// An overdue insurance to settle automatically without a payment mode books
+// nothing, and says so in the upper reminder box.
 void TstDueDates::unknownPaymentModeBooksNothing() {
+    QFETCH(QString, mode);
     Tables t;
     t.add("Master.db", {{"Kennzeichen", "B-QV 1"}});
-    t.add("Steuer.db", {{"Kennzeichen", "B-QV 1"}, {"VAuto", true}, {"VDatum", d("01.03.1999")}});
-    QVERIFY(t.startUp(d("10.03.1999")).settlements.isEmpty());
+    t.add("Steuer.db", {{"Kennzeichen", "B-QV 1"},
+                        {"VAuto", true},
+                        {"VModus", mode},
+                        {"VDatum", d("01.03.1999")}});
+    const DueDateReport report = t.startUp(d("10.03.1999"));
+    QVERIFY(report.settlements.isEmpty());
+    QCOMPARE(report.thisMonth, QStringList{duedates::insuranceNoPaymentModeLine("B-QV 1")});
     QVERIFY(t.cashRows().isEmpty());
 }
 

@@ -36,6 +36,7 @@ private slots:
     void escapeUndoesTheFieldBeforeTheRecord();
     void windowCommandsOpenThePersonsWindow();
     void permitButtonsEditThePermitList();
+    void deletingAPersonAsksNamingTheVehicles();
 
 private:
     ScriptedDialogService* m_dialogs = nullptr;
@@ -269,7 +270,7 @@ void TstPersons::windowCommandsOpenThePersonsWindow() {
     QVERIFY(w.show());
     QAction* menuEntry = w.form->findChild<QAction*>("FahrerMen1");
     QVERIFY(menuEntry);
-    QCOMPARE(menuEntry->text(), QStringLiteral("Fahrer-Menü"));
+    QCOMPARE(menuEntry->text().remove(QLatin1Char('&')), QStringLiteral("Fahrer-Menü"));
 
     for (const auto& open :
          QList<std::function<void()>>{[&] { QVERIFY(click(w.form.get(), "TBFahrer")); },
@@ -295,6 +296,36 @@ void TstPersons::windowCommandsOpenThePersonsWindow() {
     QVERIFY(!w.form->PersonForm->isModal());
     QVERIFY(w.vehicles().isActive());
     QVERIFY(click(w.form->PersonForm, "TransparentButton1"));
+}
+
+// "−" in the persons window asks before a person goes and names the
+// vehicles whose driver the person is; "Nein" keeps the person.
+void TstPersons::deletingAPersonAsksNamingTheVehicles() {
+    RulesWindow w;
+    appendRecord(w.persons(), {{"Name", "Anders"}, {"Vorname", "Eva"}});
+    appendRecord(w.persons(), {{"Name", "Berg"}, {"Vorname", "Udo"}});
+    w.form->Settings.driverCheck = false;
+    appendRecord(w.vehicles(), {{"Kennzeichen", "HH-QV 102"}, {"Fahrer", "Anders, Eva"}});
+    appendRecord(w.vehicles(), {{"Kennzeichen", "HH-QV 101"}, {"Fahrer", "Anders, Eva"}});
+    w.form->TopPanelClick();
+    TPersonForm* window = w.form->PersonForm;
+    w.persons().first();
+    auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
+    dialogs.answerButton(Button::No);
+    QVERIFY(click(window, "NBDelete"));
+    QCOMPARE(w.persons().recordCount(), 2);
+    QCOMPARE(dialogs.prompts().size(), 1);
+    QCOMPARE(dialogs.prompts().at(0).icon, Icon::Warning);
+    QCOMPARE(dialogs.prompts().at(0).text,
+             TStammForm::personDeleteQuestion("Anders, Eva", {"HH-QV 101", "HH-QV 102"}));
+    QVERIFY(dialogs.prompts().at(0).text.contains("HH-QV 101, HH-QV 102"));
+    // A person who drives nothing: a plain question; "Ja" deletes.
+    w.persons().last();
+    dialogs.answerButton(Button::Yes);
+    QVERIFY(click(window, "NBDelete"));
+    QCOMPARE(dialogs.prompts().at(1).text, TStammForm::personDeleteQuestion("Berg, Udo", {}));
+    QCOMPARE(columnValues(*w.openAlone("Personen.db"), "Anzeige"), QStringList{"Anders, Eva"});
+    window->hide();
 }
 
 void TstPersons::permitButtonsEditThePermitList() {

@@ -61,6 +61,7 @@ private slots:
     void appSettingsUnreadableValuesGiveDefaults();
     void appSettingsWriteInShutDownOrder();
     void appSettingsRoundTrip();
+    void backupFoldersBelongToTheirDataFolder();
     void fensterStatusHexReadsAsMaximised();
     void fensterStatusMapping();
     void programFolderLosesTrailingSeparator_data();
@@ -394,6 +395,36 @@ void TstSettingsStore::appSettingsWriteInShutDownOrder() {
     QVERIFY(text.contains("=650\n"));
 }
 
+void TstSettingsStore::backupFoldersBelongToTheirDataFolder() {
+    ScopedSettingsFolder folder;
+    auto readFor = [](const QString& dataFolder) {
+        SettingsStore store;
+        store.open();
+        AppSettings settings;
+        settings.read(store, dataFolder);
+        return settings;
+    };
+    // Written before the folders were kept per data folder: taken over.
+    writeAll(folder.programSettingsFile(), "[Pfade]\nDatenpfad=/alt\nNetzpfad=//netz\n");
+    AppSettings first = readFor(QStringLiteral("/fuhrpark/a"));
+    QCOMPARE(first.dataPath, QStringLiteral("/alt"));
+    QCOMPARE(first.netPath, QStringLiteral("//netz"));
+    first.dataPath = QStringLiteral("/sicherung/a");
+    {
+        SettingsStore store;
+        QVERIFY(store.open());
+        first.write(store);
+        QVERIFY(store.close());
+    }
+    // Another fleet does not see them; the first one does, also written with
+    // a trailing separator.
+    const AppSettings other = readFor(QStringLiteral("/fuhrpark/b"));
+    QCOMPARE(other.dataPath, QStringLiteral("/fuhrpark/b"));
+    QCOMPARE(other.netPath, QString());
+    QCOMPARE(readFor(QStringLiteral("/fuhrpark/a/")).dataPath, QStringLiteral("/sicherung/a"));
+    QCOMPARE(readFor(QStringLiteral("/fuhrpark/a")).netPath, QStringLiteral("//netz"));
+}
+
 void TstSettingsStore::appSettingsRoundTrip() {
     ScopedSettingsFolder folder;
     AppSettings written;
@@ -417,6 +448,8 @@ void TstSettingsStore::appSettingsRoundTrip() {
     written.fensterLeft = 1930;
     written.fensterWidth = 1280;
     written.fensterStatus = 3;
+    written.windowStored = true; // read back from the stored width and height
+    written.dataFolder = QStringLiteral("/anderswo");
     {
         SettingsStore store;
         QVERIFY(store.open());

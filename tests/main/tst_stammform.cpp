@@ -14,7 +14,17 @@
 #include "store/DataSetModel.h"
 #include "store/EngineError.h"
 
+#include "store/Query.h"
+
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -27,6 +37,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
+#include <functional>
 
 using namespace qv;
 using qv::test::ScriptedDialogService;
@@ -101,6 +112,14 @@ private slots:
     void everyTabFollowsTheCurrentVehicle();
     void vehicleAndDetailRowsAreEditedAndSaved();
     void aResultWithoutTheVehicleFieldsIsRefused();
+    void unsavedEditsAreAskedForOnClose_data();
+    void unsavedEditsAreAskedForOnClose();
+    void aHalfTypedCellWaitsForTheAnswerOfARealMessageBox();
+    void aSearchResultIsShownAsSuchAndReadOnly();
+    void deletionsAskNamingWhatGoes();
+    void aLongFreeFieldCaptionKeepsTheFormsColumns();
+    void everyMenuEntryHasItsOwnAccessLetter();
+    void backupFoldersAreKeptPerDataFolder();
     void helpOpensAtItsContents();
     void shippedHelpFileHasItsContentsAndNoBrokenLinks();
 };
@@ -116,11 +135,16 @@ void TstStammForm::cleanup() {
 void TstStammForm::firstStartUsesEveryDefault() {
     StammFormWindow w;
     TStammForm& form = w.create();
-    QCOMPARE(form.pos(), QPoint(25, 25));
-    QCOMPARE(form.size(), QSize(600, 440));
+    // Without a stored place the window is large enough for the form and at
+    // least 15 vehicles, or maximised where the screen is too small for that.
+    QVERIFY(form.Settings.tabelle1 >= 400);
+    QVERIFY(form.Settings.tabelle2 >= 300);
     QCOMPARE(form.Settings, [&] {
         AppSettings defaults;
         defaults.dataPath = w.folder.path();
+        defaults.dataFolder = w.folder.path();
+        defaults.tabelle1 = form.Settings.tabelle1;
+        defaults.tabelle2 = form.Settings.tabelle2;
         return defaults;
     }());
     QCOMPARE(form.ProgramFolder, w.folder.path());
@@ -128,7 +152,19 @@ void TstStammForm::firstStartUsesEveryDefault() {
     QCOMPARE(form.NetPath, QString());
     QCOMPARE(form.LSonstiges1->text(), QStringLiteral("Frei1"));
     QCOMPARE(form.LSonstiges2->text(), QStringLiteral("Frei2"));
-    QCOMPARE(form.windowState(), Qt::WindowNoState);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (form.windowState() != Qt::WindowMaximized) {
+        QVERIFY(screen.contains(form.geometry()));
+        QVERIFY(form.height() >= form.Settings.tabelle1 +
+                                     TStammForm::FirstStartVehicles *
+                                         form.DBGMaster->verticalHeader()->defaultSectionSize());
+    } else {
+        // Maximised only where the form and 15 vehicles would not fit.
+        const int rows =
+            TStammForm::FirstStartVehicles * form.DBGMaster->verticalHeader()->defaultSectionSize();
+        QVERIFY(form.Settings.tabelle1 + rows + 100 > screen.height() ||
+                form.Settings.tabelle2 + 300 > screen.width());
+    }
     // The nine working tables are open; the others wait for their command.
     for (Table* t : {form.MasterTable, form.TPersonen, form.TTermine, form.TKasse, form.TSteuer,
                      form.TFahrtenbuch, form.TReparaturen, form.VorlagenDaten, form.TTanken})
@@ -211,7 +247,9 @@ void TstStammForm::okOnShutDownWritesEveryValueInOrder() {
     QCOMPARE(store.readString(Programm, QStringLiteral("Linienlaenge")), QStringLiteral("640"));
     QCOMPARE(store.readString(Programm, QStringLiteral("Hints")), QStringLiteral("1"));
     QCOMPARE(store.readString(Programm, QStringLiteral("DRPortrait")), QStringLiteral("0"));
-    QCOMPARE(store.readString(Programm, QStringLiteral("FensterStatus")), QStringLiteral("1"));
+    // The first start comes up maximised on the small test screen.
+    QCOMPARE(store.readString(Programm, QStringLiteral("FensterStatus")),
+             QString::number(fensterStatusFromWindowState(form.windowState())));
     QCOMPARE(store.readString(settings::Pfade, QStringLiteral("Datenpfad")), w.folder.path());
     QCOMPARE(store.readString(settings::Pfade, QStringLiteral("Netzpfad")),
              QStringLiteral("//server/fuhrpark"));
@@ -525,6 +563,257 @@ void TstStammForm::aResultWithoutTheVehicleFieldsIsRefused() {
     form.MasterTable->setTableName(QStringLiteral("Master.db"));
     form.MasterTable->open();
     QVERIFY(form.MasterTable->recordCount() > 0);
+}
+
+// A value typed into a form field or a grid cell and not saved, then
+// "Programm beenden" > OK: "Änderungen speichern?" decides its fate.
+void TstStammForm::unsavedEditsAreAskedForOnClose_data() {
+    QTest::addColumn<bool>("inGrid");
+    QTest::addColumn<Button>("answer");
+    for (bool grid : {false, true}) {
+        const char* where = grid ? "cash-book cell" : "form field";
+        QTest::newRow(qPrintable(QStringLiteral("%1, Ja").arg(where))) << grid << Button::Yes;
+        QTest::newRow(qPrintable(QStringLiteral("%1, Nein").arg(where))) << grid << Button::No;
+        QTest::newRow(qPrintable(QStringLiteral("%1, Abbrechen").arg(where)))
+            << grid << Button::Cancel;
+    }
+}
+
+void TstStammForm::unsavedEditsAreAskedForOnClose() {
+    QFETCH(bool, inGrid);
+    QFETCH(Button, answer);
+    StammFormWindow w;
+    TStammForm& form = w.show();
+    form.Settings.driverCheck = false;
+    const QString typed = QStringLiteral("Elbtunnel");
+    auto storedCount = [&] {
+        Query q;
+        q.setFolder(w.folder.path());
+        q.setSql(inGrid ? QStringLiteral("SELECT * FROM Kasse WHERE Bemerkung = \"Elbtunnel\"")
+                        : QStringLiteral("SELECT * FROM Master WHERE Leistung = \"Elbtunnel\""));
+        q.open();
+        return q.recordCount();
+    };
+    DataSet* edited = inGrid ? static_cast<DataSet*>(form.TKasse) : form.MasterTable;
+    if (inGrid) {
+        form.PageControl1->setCurrentIndex(3);
+        DBGrid* cash = form.DBGKasse;
+        QVERIFY(cash->model()->rowCount() > 0);
+        cash->setFocus();
+        cash->setCurrentIndex(cash->model()->index(0, 4)); // "Bemerkung"
+        QTest::keyClick(cash, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != cash);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        test::typeText(editor, typed); // half typed: the editor is still open
+    } else {
+        test::replaceText(&form, QStringLiteral("DBELeistung"), typed);
+    }
+    auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
+    dialogs.answerButton(Button::Ok).answerButton(answer);
+    const bool closed = form.close();
+    QCOMPARE(dialogs.prompts().size(), 2);
+    QCOMPARE(dialogs.prompts().at(1).text, TStammForm::SaveChangesQuestion);
+    QCOMPARE(dialogs.prompts().at(1).buttons, DialogService::Buttons::YesNoCancel);
+    QCOMPARE(closed, answer != Button::Cancel);
+    QCOMPARE(storedCount(), answer == Button::Yes ? 1 : 0);
+    if (answer == Button::Cancel) {
+        // Still there, still editable, nothing lost.
+        QVERIFY(edited->isEditing());
+        QCOMPARE(
+            edited->asString(inGrid ? QStringLiteral("Bemerkung") : QStringLiteral("Leistung")),
+            typed);
+        edited->cancel();
+        QVERIFY(w.closeAnswering(Button::Ok));
+    }
+}
+
+// With the real message boxes: a box takes the focus from a half-typed cell,
+// and the row must still wait for the answer rather than be saved by that.
+void TstStammForm::aHalfTypedCellWaitsForTheAnswerOfARealMessageBox() {
+    StammFormWindow w;
+    TStammForm& form = w.show();
+    DialogService::install(nullptr); // the message boxes of the program
+    form.PageControl1->setCurrentIndex(3);
+    DBGrid* cash = form.DBGKasse;
+    cash->setFocus();
+    cash->setCurrentIndex(cash->model()->index(0, 4)); // "Bemerkung"
+    QTest::keyClick(cash, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != cash);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    test::typeText(editor, QStringLiteral("Elbtunnel"));
+    QStringList asked;
+    auto press = [&asked](const QString& button) {
+        return [&asked, button](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            asked << box->text();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == button) {
+                    b->click();
+                    return;
+                }
+            }
+            QFAIL(qPrintable(QStringLiteral("no button %1").arg(button)));
+        };
+    };
+    test::ModalDriver driver;
+    driver.then(press(QStringLiteral("OK"))).then(press(QStringLiteral("Nein")));
+    QVERIFY(form.close());
+    QVERIFY(driver.finished());
+    QCOMPARE(asked,
+             QStringList({QStringLiteral("Programm beenden ?"), TStammForm::SaveChangesQuestion}));
+    Query saved;
+    saved.setFolder(w.folder.path());
+    saved.setSql(QStringLiteral("SELECT * FROM Kasse WHERE Bemerkung = \"Elbtunnel\""));
+    saved.open();
+    QCOMPARE(saved.recordCount(), 0);
+}
+
+// After a search the list says that it shows a result, and the result is
+// not edited (an edit there would never reach the register).
+void TstStammForm::aSearchResultIsShownAsSuchAndReadOnly() {
+    StammFormWindow w;
+    TStammForm& form = w.show();
+    form.Settings.driverCheck = false;
+    auto* bar = w.child<QWidget>(QStringLiteral("PSuchergebnis"));
+    auto* plate = w.child<QLineEdit>(QStringLiteral("DBEKennzeichen"));
+    QVERIFY(!bar->isVisible());
+    const int vehicles = form.MasterTable->recordCount();
+    // An edit pending in the register is saved before the list switches.
+    test::replaceText(&form, QStringLiteral("DBELeistung"), QStringLiteral("77 kW"));
+    form.findChild<QAction*>(QStringLiteral("OrdnennachKfzTyp1"))->trigger();
+    QCOMPARE(form.CurrentTableName, QStringLiteral("Ergebnis.db"));
+    QVERIFY(bar->isVisible());
+    QCOMPARE(
+        w.child<QLabel>(QStringLiteral("LSuchergebnis"))->text(),
+        QStringLiteral("Suchergebnis: %1 Fahrzeuge – Standard zeigt wieder alle").arg(vehicles));
+    QVERIFY(form.windowTitle().contains(QStringLiteral("Suchergebnis")));
+    QVERIFY(plate->isReadOnly());
+    QVERIFY(!(form.DBGMaster->model()->flags(form.DBGMaster->model()->index(0, 0)) &
+              Qt::ItemIsEditable));
+    QVERIFY_THROWS_EXCEPTION(EngineError, form.MasterTable->edit());
+    // Moving to the archive is refused with the hint.
+    auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
+    dialogs.answerButton(Button::Ok);
+    form.TBLoeschenClick();
+    QCOMPARE(dialogs.messageTexts(), QStringList{TStammForm::ReadOnlyResultHint});
+    QCOMPARE(form.MasterTable->recordCount(), vehicles);
+    // "Standard" in the bar: the register again, editable.
+    test::click(&form, QStringLiteral("TBSuchergebnisStandard"));
+    QCOMPARE(form.CurrentTableName, QStringLiteral("Master.db"));
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(form.windowTitle(), QStringLiteral("QV-Pendrova"));
+    QVERIFY(!plate->isReadOnly());
+    Query saved;
+    saved.setFolder(w.folder.path());
+    saved.setSql(QStringLiteral("SELECT * FROM Master WHERE Leistung = \"77 kW\""));
+    saved.open();
+    QCOMPARE(saved.recordCount(), 1);
+    QVERIFY(w.closeAnswering(Button::Ok));
+}
+
+// Ctrl+Delete in a grid and "Termin löschen" ask first and name what goes.
+void TstStammForm::deletionsAskNamingWhatGoes() {
+    StammFormWindow w;
+    TStammForm& form = w.show();
+    form.PageControl1->setCurrentIndex(1);
+    DBGrid* dates = form.DBGTermine;
+    QVERIFY(dates->model()->rowCount() > 0);
+    const int count = form.TTermine->recordCount();
+    dates->setFocus();
+    dates->setCurrentIndex(dates->model()->index(0, 2));
+    const QString kind = form.TTermine->asString(QStringLiteral("Art"));
+    auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
+    dialogs.answerButton(Button::Cancel);
+    QTest::keyClick(dates, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(form.TTermine->recordCount(), count);
+    QVERIFY(dialogs.messageTexts().at(0).startsWith(DBGrid::ConfirmDeleteText));
+    QVERIFY(dialogs.messageTexts().at(0).contains(kind));
+
+    auto* entry = form.findChild<QAction*>(QStringLiteral("Lschen1"));
+    QCOMPARE(entry->text().remove(QLatin1Char('&')), QStringLiteral("Termin löschen"));
+    QVERIFY(form.DBGKasse->actions().contains(entry));
+    dialogs.answerButton(Button::No).answerButton(Button::Yes);
+    entry->trigger();
+    QCOMPARE(form.TTermine->recordCount(), count);
+    QVERIFY(dialogs.messageTexts().at(1).startsWith(QStringLiteral("Termin löschen?")));
+    QVERIFY(dialogs.messageTexts().at(1).contains(kind));
+    entry->trigger();
+    QCOMPARE(form.TTermine->recordCount(), count - 1);
+    QVERIFY(w.closeAnswering(Button::Ok));
+}
+
+void TstStammForm::aLongFreeFieldCaptionKeepsTheFormsColumns() {
+    StammFormWindow w;
+    const QString caption =
+        QStringLiteral("Tankkarte der Niederlassung Hamburg-Harburg ").repeated(4);
+    w.presetSettings({{QStringLiteral("Own1"), caption},
+                      {QStringLiteral("FensterWidth"), QStringLiteral("1250")},
+                      {QStringLiteral("FensterHeight"), QStringLiteral("800")},
+                      {QStringLiteral("Tabelle2"), QStringLiteral("900")}});
+    TStammForm& form = w.show();
+    auto* label = w.child<QLabel>(QStringLiteral("LSonstiges1"));
+    auto* plate = w.child<QWidget>(QStringLiteral("DBEKennzeichen"));
+    auto* power = w.child<QWidget>(QStringLiteral("DBELeistung"));
+    QCOMPARE(form.PageControl1->width(), 900);
+    QVERIFY(label->width() <= 130);
+    QCOMPARE(label->toolTip(), caption);
+    QVERIFY2(plate->width() >= 150, qPrintable(QString::number(plate->width())));
+    QVERIFY2(power->width() >= 80, qPrintable(QString::number(power->width())));
+    // Both columns stay within the tab area.
+    QWidget* page = w.child<QWidget>(QStringLiteral("SBAllgemein"));
+    const QPoint powerRight = power->mapTo(page, QPoint(power->width(), 0));
+    QVERIFY2(powerRight.x() <= page->width(), qPrintable(QString::number(powerRight.x())));
+    QVERIFY(w.closeAnswering(Button::Ok));
+}
+
+// Every entry of every menu can be chosen by its letter: each carries an
+// access letter, unique within its menu.
+void TstStammForm::everyMenuEntryHasItsOwnAccessLetter() {
+    StammFormWindow w;
+    TStammForm& form = w.create();
+    std::function<void(const QMenu*)> check = [&](const QMenu* menu) {
+        QSet<QChar> letters;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+            const QChar letter = text.at(amp + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(menu->title() + ": " + text));
+            letters.insert(letter);
+            if (action->menu())
+                check(action->menu());
+        }
+    };
+    for (QAction* top : form.menuBar()->actions())
+        check(top->menu());
+}
+
+// The backup folders belong to the data folder they were set for.
+void TstStammForm::backupFoldersAreKeptPerDataFolder() {
+    StammFormWindow w(StammFormWindow::Content::Empty);
+    test::TempFolder other;
+    other.withTables();
+    test::TempFolder backups;
+    {
+        TStammForm& form = w.create();
+        form.DataPath = backups.path();
+        form.NetPath = backups.filePath(QStringLiteral("netz"));
+        QVERIFY(w.closeAnswering(Button::Ok));
+        w.form.reset();
+    }
+    {
+        TStammForm second(other.path());
+        QCOMPARE(second.DataPath, other.path()); // not the first fleet's folder
+        QCOMPARE(second.NetPath, QString());
+    }
+    TStammForm& again = w.create();
+    QCOMPARE(again.DataPath, backups.path());
+    QCOMPARE(again.NetPath, backups.filePath(QStringLiteral("netz")));
 }
 
 void TstStammForm::helpOpensAtItsContents() {

@@ -135,7 +135,8 @@ void TstStartUp::aWholeRunEndsWithTheQuestionAndWritesTheSettings() {
     QCOMPARE(shownLocale, QStringLiteral("de_DE"));
     QVERIFY(stillRunningAfterCancel);
     QCOMPARE(dialogs.messageTexts(), QStringList(2, QStringLiteral("Programm beenden ?")));
-    QVERIFY(w.settingsFile().contains("FensterStatus=1"));
+    // The first start comes up maximised on the small test screen.
+    QVERIFY(w.settingsFile().contains("FensterStatus=2"));
     // The lock went with the run: the next start may come.
     SingleInstanceGuard next(SingleInstanceGuard::ProgramLockName, locks.path());
     QVERIFY(next.tryAcquire());

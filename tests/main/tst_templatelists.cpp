@@ -4,6 +4,7 @@
 #include "StammFormWindow.h"
 
 #include "components/widgets/DBGrid.h"
+#include "components/widgets/GradientCaption.h"
 #include "store/DataSetModel.h"
 #include "store/EngineError.h"
 #include "store/widgets/TQVModal.h"
@@ -80,7 +81,8 @@ private slots:
     void everyCommandOpensItsColumn_data();
     void everyCommandOpensItsColumn();
     void aValueAddedInOneColumnMakesARowOfItsOwn();
-    void deletingInTheOneColumnViewDeletesTheWholeRow();
+    void deletingAnEntryLeavesTheOtherListsAlone_data();
+    void deletingAnEntryLeavesTheOtherListsAlone();
     void cancelDropsTheChange();
     void aChangeThatCannotBeSavedIsShownAndKept();
     void picklistsHoldTheTemplateValuesOnceAfterEveryEdit();
@@ -209,28 +211,71 @@ void TstTemplateLists::aValueAddedInOneColumnMakesARowOfItsOwn() {
     QCOMPARE(form.DBGMaster->pickList(1), QStringList({"Opel", "VW", "Opel", ""}));
 }
 
-void TstTemplateLists::deletingInTheOneColumnViewDeletesTheWholeRow() {
+void TstTemplateLists::deletingAnEntryLeavesTheOtherListsAlone_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("listColumn");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("Zustand gut") << "HBZustandClick"
+                                 << "Zustand" << 0 << QStringList{"", "", "", ""} << 4;
+    // The list closes its gap; the last row, empty then, goes.
+    QTest::newRow("Marke Opel, first row")
+        << "Fahrzeug2Click"
+        << "Marke" << 0 << QStringList{"VW", "Opel", "Ford"} << 3;
+    QTest::newRow("Marke Ford: the last row, empty then, goes")
+        << "Fahrzeug2Click"
+        << "Marke" << 3 << QStringList{"Opel", "VW", "Opel"} << 3;
+}
+
+// "Mangelhaft" deleted from the condition list must not take makes, kinds of
+// expense or appointment kinds of the same template row with it.
+void TstTemplateLists::deletingAnEntryLeavesTheOtherListsAlone() {
+    QFETCH(QString, command);
+    QFETCH(QString, listColumn);
+    QFETCH(int, row);
+    QFETCH(QStringList, expected);
+    QFETCH(int, rows);
     StammFormWindow w(StammFormWindow::Content::Empty);
     seedTemplates(w.folder.path());
+    {
+        Table templates(w.folder.path(), QStringLiteral("Vorlagen.DB"));
+        templates.open();
+        test::appendRecord(templates, {{"Marke", "Ford"}});
+    }
+    const QString folder = w.folder.path();
+    QMap<QString, QStringList> before;
+    for (const char* other : {"Marke", "Termin", "Ausgaben", "Zustand", "Status", "Reparatur"})
+        before[QLatin1String(other)] = column(folder, QLatin1String(other));
     TStammForm& form = w.create();
     auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
     dialogs.answerButton(Button::Ok);
+    QString caption;
     ModalDriver driver;
     driver.waitFor(QStringLiteral("TQVModalDialog"))
-        .then([](QWidget* dialog) {
+        .then([&](QWidget* dialog) {
+            caption = dialog->findChild<GradientCaption*>(QStringLiteral("Caption"))->text();
             DBGrid* grid = editorGrid(dialog);
             grid->setFocus();
-            grid->setCurrentIndex(grid->model()->index(0, 0)); // "Opel" of the first row
+            grid->setCurrentIndex(grid->model()->index(row, 0));
             QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
         })
         .click(QStringLiteral("BOK"));
-    form.Fahrzeug2Click();
+    if (command == QLatin1String("HBZustandClick"))
+        form.HBZustandClick();
+    else
+        form.Fahrzeug2Click();
     QVERIFY(driver.finished());
-    QCOMPARE(dialogs.messageTexts(), QStringList{DBGrid::ConfirmDeleteText});
-    // The appointment kind, expense and condition of that row went with it.
-    QCOMPARE(column(w.folder.path(), QStringLiteral("Marke")), QStringList({"VW", "Opel"}));
-    QCOMPARE(column(w.folder.path(), QStringLiteral("Termin")), QStringList({"", ""}));
-    QCOMPARE(column(w.folder.path(), QStringLiteral("Ausgaben")), QStringList({"", "Wäsche"}));
+    QCOMPARE(caption, QStringLiteral("Liste: %1").arg(listColumn));
+    QCOMPARE(dialogs.messageTexts().size(), 1);
+    QVERIFY(dialogs.messageTexts().at(0).startsWith(DBGrid::ConfirmDeleteText));
+    QVERIFY(dialogs.messageTexts().at(0).contains(before[listColumn].at(row)));
+    QCOMPARE(column(folder, listColumn), expected);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() == listColumn)
+            continue;
+        QCOMPARE(column(folder, it.key()), it.value().mid(0, rows));
+    }
 }
 
 void TstTemplateLists::cancelDropsTheChange() {

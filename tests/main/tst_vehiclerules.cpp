@@ -43,7 +43,7 @@ private slots:
     void archiveMovesTheCurrentVehicleOnly();
     void archiveAsksNothingButTheNextDeletionAsks();
     void failedArchiveDoesNotSkipTheNextQuestion();
-    void deletingAnAppointmentIgnoresAFailedSaveAndAsksNothing();
+    void deletingAnAppointmentIgnoresAFailedSaveAndAsksFirst();
     void deletingOnNoAppointmentSaysSo();
     void windowCommandsReachTheRules();
 
@@ -200,7 +200,7 @@ void TstVehicleRules::failedArchiveDoesNotSkipTheNextQuestion() {
     QCOMPARE(m_dialogs->messageTexts(), QStringList{VehicleDeleteQuestion});
 }
 
-void TstVehicleRules::deletingAnAppointmentIgnoresAFailedSaveAndAsksNothing() {
+void TstVehicleRules::deletingAnAppointmentIgnoresAFailedSaveAndAsksFirst() {
     RulesWindow w;
     w.form->Settings.driverCheck = false;
     appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
@@ -210,9 +210,12 @@ void TstVehicleRules::deletingAnAppointmentIgnoresAFailedSaveAndAsksNothing() {
     w.appointments().last();
     w.appointments().edit();
     w.appointments().setValue("Datum", QVariant());
-    m_dialogs->failIfAsked("an appointment goes without a question or message");
+    m_dialogs->answerButton(Button::Yes); // "Termin löschen?" naming the appointment
 
     w.form->Lschen1Click();
+    QCOMPARE(m_dialogs->prompts().size(), 1);
+    QVERIFY(m_dialogs->messageTexts().at(0).startsWith("Termin löschen?"));
+    QVERIFY(m_dialogs->messageTexts().at(0).contains("A-1"));
     m_dialogs->clear();
 
     QVERIFY(!w.appointments().isEditing());
@@ -229,8 +232,8 @@ void TstVehicleRules::deletingOnNoAppointmentSaysSo() {
     w.form->Lschen1Click();
 
     QCOMPARE(m_dialogs->messageTexts(),
-             QStringList{"Diese Operation ist bei einer leeren Tabelle nicht möglich."});
-    QCOMPARE(m_dialogs->prompts().first().icon, Icon::Error);
+             QStringList{"Dieses Fahrzeug hat keinen Termin, der gelöscht werden könnte."});
+    QCOMPARE(m_dialogs->prompts().first().icon, Icon::Information);
     QCOMPARE(w.openAlone("Master.db")->recordCount(), 1);
 }
 
@@ -255,9 +258,10 @@ void TstVehicleRules::windowCommandsReachTheRules() {
     QAction* overGrid = deleteEntry(w.form->DBGKasse);
     QAction* overWindow = deleteEntry(w.form->centralWidget());
     QVERIFY(overGrid && overWindow);
-    QCOMPARE(overGrid->text(), QStringLiteral("Löschen"));
+    // The entry says what it deletes, and asks first.
+    QCOMPARE(overGrid->text().remove(QLatin1Char('&')), QStringLiteral("Termin löschen"));
 
-    m_dialogs->failIfAsked("the appointments go without a question");
+    m_dialogs->answerButton(Button::Yes).answerButton(Button::Yes);
     overGrid->trigger();
     QCOMPARE(w.appointments().recordCount(), 1);
     overWindow->trigger();

@@ -3,6 +3,7 @@
 #include "main/widgets/TStammForm.h"
 #include "search/widgets/TQVQuery.h"
 #include "search/widgets/TQVSearch.h"
+#include "store/EngineError.h"
 #include "store/Query.h"
 #include "store/Table.h"
 
@@ -39,7 +40,7 @@ private slots:
     void detailSearchCancelledShowsThePreviousResult();
     void resultWithoutTheVehicleFieldsLeavesTheListClosed();
     void missingErgebnisLeavesTheListClosed();
-    void editingAResultLeavesTheRegisterUnchanged();
+    void editingAResultIsRefused();
     void aPendingChangeIsSavedBeforeTheListSwitches();
 
 private:
@@ -305,23 +306,21 @@ void TstQuickSearch::missingErgebnisLeavesTheListClosed() {
     QVERIFY(m_form->MasterTable->isActive());
 }
 
-void TstQuickSearch::editingAResultLeavesTheRegisterUnchanged() {
+// A result is a copy: an edit there would never reach the register, so the
+// result refuses it rather than let it be lost after "Standard".
+void TstQuickSearch::editingAResultIsRefused() {
     ModalDriver driver;
     driver.type(QStringLiteral("ESuchtext"), QStringLiteral("HH-QV 105"))
         .click(QStringLiteral("BOK"));
     command("Suche1");
     Table* list = m_form->MasterTable;
     QCOMPARE(list->tableName(), Result);
-    list->edit();
-    list->setValue(QStringLiteral("Modell"), QStringLiteral("Astra Caravan"));
-    list->post();
-
-    Table result(m_folder->path(), Result);
-    result.open();
-    QCOMPARE(result.asString(QStringLiteral("Modell")), QStringLiteral("Astra Caravan"));
-    result.close();
+    QVERIFY(!list->canModify());
+    QVERIFY_THROWS_EXCEPTION(EngineError, list->edit());
+    QVERIFY_THROWS_EXCEPTION(EngineError, list->deleteRecord());
 
     command("Standard1");
+    QVERIFY(list->canModify());
     QVERIFY(list->locate(QStringLiteral("Kennzeichen"), QStringLiteral("HH-QV 105")));
     QCOMPARE(list->asString(QStringLiteral("Modell")), QStringLiteral("Astra"));
 }

@@ -102,9 +102,50 @@ void BackupCommands::run(Operation operation, const QString& folder) {
                                       ConfirmationMs);
 }
 
+QString BackupCommands::noNetworkFolderText() {
+    return QStringLiteral("Fehler !\n\nEs ist kein Netzpfad eingestellt "
+                          "(„Datei“ > „Einstellungen“ > „Netzpfad:“).");
+}
+
 void BackupCommands::noNetworkFolder() {
-    DialogService::instance().message(DialogService::Icon::Confirmation, QStringLiteral("Fehler !"),
-                                      DialogService::Buttons::Ok, &m_window);
+    DialogService::instance().error(noNetworkFolderText(), &m_window);
+}
+
+QString BackupCommands::noArchiveText(const QString& folder) {
+    return QStringLiteral("Im Ordner „%1“ liegt keine Sicherung „%2“. Es wurde nichts geladen.")
+        .arg(QDir::toNativeSeparators(folder), backup::ArchiveFileName);
+}
+
+QString BackupCommands::restoreQuestion(const QString& archive, const QDateTime& written,
+                                        const QStringList& tables) {
+    return QStringLiteral("Daten aus der Sicherung laden?\n\n"
+                          "Archiv: %1\nStand: %2\n\n"
+                          "Ersetzt werden %3 Tabellen: %4.\n"
+                          "Was seit dieser Sicherung eingegeben wurde, geht dabei verloren.")
+        .arg(QDir::toNativeSeparators(archive),
+             written.toString(QStringLiteral("dd.MM.yyyy hh:mm")))
+        .arg(tables.size())
+        .arg(tables.join(QStringLiteral(", ")));
+}
+
+bool BackupCommands::confirmRestore(const QString& folder) {
+    if (folder.isEmpty()) {
+        noNetworkFolder();
+        return false;
+    }
+    const backup::ArchiveSummary archive = backup::summarizeArchive(folder);
+    if (!archive.exists) {
+        DialogService::instance().error(noArchiveText(folder), &m_window);
+        return false;
+    }
+    if (!archive.error.isEmpty()) {
+        DialogService::instance().error(archive.error, &m_window);
+        return false;
+    }
+    return DialogService::instance().message(
+               DialogService::Icon::Warning,
+               restoreQuestion(archive.path, archive.written, archive.tables),
+               DialogService::Buttons::YesNo, &m_window) == DialogService::Button::Yes;
 }
 
 void BackupCommands::save(const QString& dataPath) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,6 +34,16 @@ public:
     void saveAs(QString& dataPath);
     // "Netz Sicherung": into `netPath`; "Fehler !" when none is set.
     void saveToNetwork(const QString& netPath);
+    // Before a restore from `folder`: names the archive with its date and the
+    // tables it replaces and asks; a missing or unreadable archive is said in
+    // German and nothing is asked. True when the user wants the restore.
+    bool confirmRestore(const QString& folder);
+    static QString restoreQuestion(const QString& archive, const QDateTime& written,
+                                   const QStringList& tables);
+    static QString noArchiveText(const QString& folder);
+    // "Fehler !" and why, when no network folder is set.
+    static QString noNetworkFolderText();
+
     // "Laden aus Datenpfad".
     void restore(const QString& dataPath);
     // "Laden aus Netzpfad"; "Fehler !" when no network folder is set.

@@ -9,7 +9,12 @@
 #include "components/widgets/DialogService.h"
 #include "components/widgets/TQVPath.h"
 
+#include "store/Table.h"
+
 #include <QApplication>
+#include <QDebug>
+
+#include <memory>
 
 namespace qv {
 
@@ -24,19 +29,54 @@ public:
     TZipArchiver archiver;
 };
 
+// The archiver speaks English in a few fixed messages; the window says them
+// in German (the log keeps the archiver's own words).
+QString germanArchiverMessage(const QString& message) {
+    static const QList<std::pair<QString, QString>> german{
+        {QStringLiteral("Error - no zip file specified"),
+         QStringLiteral("Es ist keine Sicherungsdatei angegeben, oder sie fehlt.")},
+        {QStringLiteral("No valid zip entries found"),
+         QStringLiteral("Die Sicherungsdatei ist kein gültiges Zip-Archiv.")},
+        {QStringLiteral("Zip library not found"),
+         QStringLiteral("Die Bibliothek zum Packen wurde nicht gefunden.")},
+        {QStringLiteral("Unzip library not found"),
+         QStringLiteral("Die Bibliothek zum Entpacken wurde nicht gefunden.")},
+        {QStringLiteral("Fatal DLL Error: abort exception"),
+         QStringLiteral("Schwerer Fehler in der Zip-Bibliothek; der Vorgang wurde abgebrochen.")},
+        {QStringLiteral("Error - no files to zip"),
+         QStringLiteral("Es gibt keine Dateien zu sichern.")},
+    };
+    for (const auto& [english, text] : german) {
+        if (message.startsWith(english))
+            return text;
+    }
+    return message;
+}
+
 // The archiver's messages (its failures) as message boxes, with the normal
 // cursor while one is shown.
 void showArchiverMessage(const QString& message, QWidget* parent) {
+    qInfo().noquote() << "Archiver:" << message;
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    DialogService::instance().error(message, parent);
+    DialogService::instance().error(germanArchiverMessage(message), parent);
     QApplication::restoreOverrideCursor();
 }
 
+// Closing and opening the tables around a backup command; the vehicle that
+// was current is current again afterwards, when it is still there.
 BackupCommands commandsOf(TStammForm& form) {
+    auto current = std::make_shared<QVariant>();
     return BackupCommands(form, *form.ZipArchiver1, *form.QVPath1,
-                          {[&form] { form.CloseDataTables(); },
-                           [&form] {
+                          {[&form, current] {
+                               if (form.MasterTable && form.MasterTable->isActive() &&
+                                   !form.MasterTable->isEmpty())
+                                   *current = form.MasterTable->value(QStringLiteral("Index"));
+                               form.CloseDataTables();
+                           },
+                           [&form, current] {
                                form.OpenDataTables();
+                               if (form.MasterTable && current->isValid())
+                                   form.MasterTable->locate(QStringLiteral("Index"), *current);
                            }},
                           form.ProgramFolder);
 }
@@ -62,24 +102,36 @@ void TStammForm::setupBackupComponents() {
     QVPath1->setLanguageCodeLetter(TQVComponent::German);
 }
 
+// A restore names what it replaces and asks; what is typed and not saved is
+// saved or dropped by the user's word first.
 void TStammForm::Laden1Click() {
-    commandsOf(*this).restoreFromNetwork(NetPath);
+    BackupCommands commands = commandsOf(*this);
+    if (!commands.confirmRestore(NetPath) || !AskToSavePendingEdits())
+        return;
+    commands.restoreFromNetwork(NetPath);
 }
 
 void TStammForm::LadenausDatenpfad1Click() {
-    commandsOf(*this).restore(DataPath);
+    BackupCommands commands = commandsOf(*this);
+    if (!commands.confirmRestore(DataPath) || !AskToSavePendingEdits())
+        return;
+    commands.restore(DataPath);
 }
 
+// A backup takes what is being typed along.
 void TStammForm::Speichern1Click() {
-    commandsOf(*this).save(DataPath);
+    if (PostPendingEdits())
+        commandsOf(*this).save(DataPath);
 }
 
 void TStammForm::Speichernunter1Click() {
-    commandsOf(*this).saveAs(DataPath);
+    if (PostPendingEdits())
+        commandsOf(*this).saveAs(DataPath);
 }
 
 void TStammForm::NetzSicherung1Click() {
-    commandsOf(*this).saveToNetwork(NetPath);
+    if (PostPendingEdits())
+        commandsOf(*this).saveToNetwork(NetPath);
 }
 
 } // namespace qv

@@ -14,13 +14,15 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStyledItemDelegate>
 
 namespace qv {
 
 namespace {
-constexpr int DefaultColumnWidth = 100;
-}
+constexpr int MinimumFittedWidth = 60;
+constexpr int MaximumFittedWidth = 320;
+} // namespace
 
 // Cell editors: a drop-down with the column's pick list, a masked input for
 // dates, and plain inputs limited to the field's size.
@@ -215,11 +217,28 @@ void DBGrid::setReadOnly(bool readOnly) {
     m_model->setReadOnly(readOnly);
 }
 
+// A column without a width of its own fits its title and the rows read so
+// far (a screenful is enough: the rest is not read just to measure it).
 void DBGrid::applyColumnWidths() {
     for (int i = 0; i < m_model->columnCount(); ++i) {
         const int width = i < m_columns.size() ? m_columns[i].width : -1;
-        setColumnWidth(i, width > 0 ? width : DefaultColumnWidth);
+        setColumnWidth(i, width > 0 ? width : fittingWidth(i));
     }
+}
+
+int DBGrid::fittingWidth(int column) const {
+    constexpr int MeasuredRows = 60;
+    constexpr int Padding = 16;
+    const QFontMetrics metrics = fontMetrics();
+    int widest = horizontalHeader()->fontMetrics().horizontalAdvance(
+                     m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                 Padding;
+    const int rows = std::min(m_model->rowCount(), MeasuredRows);
+    for (int row = 0; row < rows; ++row) {
+        const QString text = m_model->index(row, column).data(Qt::DisplayRole).toString();
+        widest = std::max(widest, metrics.horizontalAdvance(text) + Padding);
+    }
+    return std::clamp(widest, MinimumFittedWidth, MaximumFittedWidth);
 }
 
 int DBGrid::defaultColumn() const {
@@ -338,12 +357,25 @@ void DBGrid::insertRow() {
     }
 }
 
+QString DBGrid::deleteQuestion() const {
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    QStringList shown;
+    for (int column = 0; row >= 0 && column < m_model->columnCount(); ++column) {
+        const QString text = m_model->index(row, column).data().toString().trimmed();
+        if (!text.isEmpty())
+            shown.append(text);
+    }
+    if (shown.isEmpty())
+        return ConfirmDeleteText;
+    return ConfirmDeleteText + QStringLiteral("\n\n") + shown.join(QStringLiteral(" · "));
+}
+
 void DBGrid::deleteRow() {
     DataSet* ds = dataSet();
     if (!canEdit() || ds->recordCount() == 0)
         return;
     if (m_confirmDelete && ds->state() != DataSet::State::Insert &&
-        !DialogService::instance().confirm(ConfirmDeleteText, window()))
+        !DialogService::instance().confirm(deleteQuestion(), window()))
         return;
     try {
         ds->deleteRecord();

@@ -77,6 +77,9 @@ public:
     static DBGrid* owning(QWidget* widget);
 
     static inline const QString ConfirmDeleteText = QStringLiteral("Datensatz löschen?");
+    // The question before Ctrl+Delete: ConfirmDeleteText and what the
+    // current row shows, so that the user sees what goes.
+    QString deleteQuestion() const;
 
 signals:
     // The grid received the input focus from outside.
@@ -95,6 +98,7 @@ private:
     void attachDataSet();
     void syncFromDataSet();
     void applyColumnWidths();
+    int fittingWidth(int column) const;
     bool canEdit() const;
     bool isInside(QWidget* widget) const;
     // Whether `widget` is a data-aware control over this grid's data set.

@@ -50,6 +50,8 @@ QList<DialogService::Button> DialogService::buttonsOf(Buttons buttons) {
         return {Button::Ok, Button::Cancel};
     case Buttons::YesNo:
         return {Button::Yes, Button::No};
+    case Buttons::YesNoCancel:
+        return {Button::Yes, Button::No, Button::Cancel};
     }
     return {Button::Ok};
 }

@@ -19,7 +19,7 @@ class DialogService {
 public:
     // The icon kind; it also sets the caption of the box (captionFor()).
     enum class Icon { Warning, Error, Information, Confirmation, Plain };
-    enum class Buttons { Ok, OkCancel, YesNo };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
     // The button pressed. Closing the box by its close box or Escape counts as
     // its cancelling button: Cancel, No, or OK for a box with OK alone.
     enum class Button { Ok, Cancel, Yes, No };

@@ -24,10 +24,16 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace qv {
@@ -49,6 +55,32 @@ const QStringList VehicleFields{
     QStringLiteral("Personen"),    QStringLiteral("Schwertrans"),   QStringLiteral("Hubraum"),
     QStringLiteral("Treibstoff"),  QStringLiteral("Leistung"),      QStringLiteral("Erstzulassung"),
     QStringLiteral("Besitz"),      QStringLiteral("Bemerkungen")};
+
+// A caption the user chose may be long: it wraps onto a second line within a
+// width that leaves both columns of the vehicle form their room; what does
+// not fit into two lines is cut with "…" and shown whole as the tool tip.
+constexpr int FreeFieldCaptionWidth = 130;
+constexpr int FreeFieldCaptionLines = 2;
+
+void showFreeFieldCaption(QLabel* label, const QString& caption) {
+    if (!label)
+        return;
+    label->setWordWrap(true);
+    label->setMaximumWidth(FreeFieldCaptionWidth);
+    const QFontMetrics metrics = label->fontMetrics();
+    auto fits = [&](const QString& text) {
+        const QRect needed = metrics.boundingRect(QRect(0, 0, FreeFieldCaptionWidth, 100000),
+                                                  Qt::TextWordWrap, text);
+        return needed.width() <= FreeFieldCaptionWidth &&
+               needed.height() <= FreeFieldCaptionLines * metrics.lineSpacing();
+    };
+    QString shown = caption;
+    for (int width = FreeFieldCaptionLines * FreeFieldCaptionWidth; !fits(shown) && width > 0;
+         width -= 10)
+        shown = metrics.elidedText(caption, Qt::ElideRight, width);
+    label->setText(shown);
+    label->setToolTip(shown == caption ? QString() : caption);
+}
 
 // Swallows the tool tips of the window's widgets while the setting "Hints" is off.
 class HintFilter : public QObject {
@@ -150,6 +182,9 @@ void TStammForm::createDataObjects() {
         TFahrtenbuch->setFieldCheck(
             time, [time](const QVariant& stored) { checkTripTime(time, stored.toString()); });
     }
+    TPersonen->beforeDelete = [this](DataSet&) {
+        TPersonenBeforeDelete();
+    };
     // A repair is dated today unless the user types another day; the period
     // evaluation of the repairs reads this date.
     TReparaturen->onNewRecord = [](DataSet& repair) {
@@ -206,10 +241,49 @@ void TStammForm::FormCreate() {
 }
 
 void TStammForm::placeWindow() {
-    move(Settings.fensterLeft, Settings.fensterTop);
-    resize(Settings.fensterWidth, Settings.fensterHeight);
+    if (Settings.windowStored) {
+        move(Settings.fensterLeft, Settings.fensterTop);
+        resize(Settings.fensterWidth, Settings.fensterHeight);
+    } else {
+        placeOnFirstStart();
+    }
     if (auto state = windowStateFromFensterStatus(Settings.fensterStatus))
         setWindowState(*state);
+}
+
+// No place stored yet: the window opens large enough for the whole vehicle
+// form above and at least FirstStartVehicles rows of the list below,
+// centred; a screen too small for that gets it maximised.
+void TStammForm::placeOnFirstStart() {
+    auto* fields = findChild<QScrollArea*>(QStringLiteral("SBAllgemein"));
+    QWidget* form = fields ? fields->widget() : nullptr;
+    // The fields at their natural width; in height the remarks may stay short.
+    const int formWidth = form ? form->sizeHint().width() : 700;
+    const int formHeight = form ? form->minimumSizeHint().height() : 420;
+    const int tabChrome = 110; // tab bar, navigator, margins
+    Settings.tabelle1 = std::max(Settings.tabelle1, formHeight + tabChrome);
+    Settings.tabelle2 = std::max(Settings.tabelle2, formWidth + 40);
+
+    const int rowHeight = DBGMaster->verticalHeader()->defaultSectionSize();
+    const int list = DBGMaster->horizontalHeader()->sizeHint().height() +
+                     FirstStartVehicles * rowHeight + 2 * DBGMaster->frameWidth() + 4;
+    const int height = menuBar()->sizeHint().height() + TopPanel->sizeHint().height() +
+                       Settings.tabelle1 + HorizontalSplitter->handleWidth() + list +
+                       statusBar()->sizeHint().height() + 8;
+    const int width = Settings.tabelle2 + VerticalSplitter->handleWidth() + 320;
+    const QSize wanted(width, height);
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), wanted);
+    const int frameAllowance = 40; // title bar and borders drawn by the window manager
+    if (wanted.width() > available.width() ||
+        wanted.height() + frameAllowance > available.height()) {
+        resize(available.size());
+        setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    resize(wanted);
+    move(available.center() - QPoint(width / 2, (height + frameAllowance) / 2));
 }
 
 void TStammForm::setDataFolders() {
@@ -284,10 +358,8 @@ void TStammForm::CloseDataTables() {
 }
 
 void TStammForm::ApplySettings() {
-    if (LSonstiges1)
-        LSonstiges1->setText(Settings.own1);
-    if (LSonstiges2)
-        LSonstiges2->setText(Settings.own2);
+    showFreeFieldCaption(LSonstiges1, Settings.own1);
+    showFreeFieldCaption(LSonstiges2, Settings.own2);
     emit settingsApplied();
     // Hints: the window's tool tips are filtered while the setting is off.
     if (VerticalSplitter) {
@@ -345,6 +417,9 @@ bool TStammForm::FormClose() {
     }
     Settings.fensterStatus = fensterStatusFromWindowState(windowState());
     if (!DialogService::instance().confirm(QStringLiteral("Programm beenden ?"), this))
+        return false;
+    // What was typed and not saved is saved or dropped by the user's word.
+    if (!AskToSavePendingEdits())
         return false;
     Settings.dataPath = DataPath;
     Settings.netPath = NetPath;

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -66,6 +67,8 @@ public:
     QString CurrentTableName; // "Master.db" or "Ergebnis.db"
     AppSettings Settings;     // read at start, written at shut-down
     bool SkipDeleteConfirmation = false;
+    // The vehicle list shows at least this many rows on the first start.
+    static constexpr int FirstStartVehicles = 15;
 
     // The sixteen table and query objects, in the order start-up points them
     // at the program folder.
@@ -126,6 +129,10 @@ public:
     DBGrid* DBGFahrtenbuch = nullptr;
     DBGrid* DBGTanken = nullptr;
     DBGrid* DBGReparaturen = nullptr;
+    // The bar above the vehicle list while it shows a search result.
+    QWidget* PSuchergebnis = nullptr;
+    QLabel* LSuchergebnis = nullptr;
+    QToolButton* TBSuchergebnisStandard = nullptr;
     QLabel* LSonstiges1 = nullptr; // caption of the free field 1 ("Own1")
     QLabel* LSonstiges2 = nullptr;
 
@@ -210,6 +217,11 @@ public:
     void TBLoeschenClick();
     void Lschen1Click();
     void TPersonenBeforePost();
+    void TPersonenBeforeDelete();
+    static QString personDeleteQuestion(const QString& displayName, const QStringList& plates);
+    static inline const QString ReadOnlyResultHint = QStringLiteral(
+        "Das Suchergebnis ist eine Kopie und wird nicht geändert. „Standard“ zeigt wieder alle "
+        "Fahrzeuge; dort lassen sie sich bearbeiten.");
     void FahrerMen1Click();
     void TopPanelClick();
     void CheckDueDates();
@@ -240,6 +252,9 @@ public:
     void ExpertSuche1Click();
     void Ordnen1Click();
     void OrdnennachKfzTyp1Click();
+    // Caption and bar tell whether the list shows the register or a result.
+    void showVehicleListMode();
+    static QString searchResultText(int vehicles);
 
     // --- Backup (src/backup/widgets/TStammForm_Backup.cpp) ---
     void setupBackupComponents();
@@ -269,6 +284,19 @@ public:
     void TBEuroClick();
     void Sonstiges2Click();
 
+    // --- Edits not yet saved (src/main/widgets/TStammForm_PendingEdits.cpp) ---
+    // Whether a record of the window's tables (or a grid cell being typed)
+    // holds a change not yet saved.
+    bool hasPendingEdits();
+    // Saves every pending change before a command closes or switches the
+    // tables. A refusal is shown; false when a change stays unsaved.
+    bool PostPendingEdits();
+    // Before the window closes or the tables are replaced: asks
+    // "Änderungen speichern?" (Ja / Nein / Abbrechen) when something is
+    // pending. True when the command may go on (saved or dropped).
+    bool AskToSavePendingEdits();
+    static inline const QString SaveChangesQuestion = QStringLiteral("Änderungen speichern?");
+
     // Runs a handler the way the program runs every command: an engine error
     // is shown in a message box, a silent cancel shows nothing.
     void runGuarded(const std::function<void()>& handler);
@@ -286,9 +314,11 @@ protected:
 
 private:
     void buildWindow();
+    QWidget* buildVehicleListArea();
     void createDataObjects();
     void setDataFolders();
     void placeWindow();
+    void placeOnFirstStart();
     std::optional<QString> chooseFolder();
     bool m_shownOnce = false;
     QPointer<QWidget> m_helpWindow;

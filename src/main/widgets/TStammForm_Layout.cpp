@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,6 +15,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -40,6 +43,8 @@ DBGrid* makeGrid(const char* name, DataSource* source, const QList<DBGridColumn>
     grid->setObjectName(QLatin1String(name));
     grid->setDataSource(source);
     grid->setColumns(columns);
+    // Ctrl+Delete asks first, naming the row.
+    grid->setConfirmDelete(true);
     return grid;
 }
 
@@ -73,6 +78,48 @@ QTextEdit* reminderBox(const char* name, const QString& hint) {
 }
 
 } // namespace
+
+// The vehicle list with the bar that says when it shows a search result
+// rather than the register.
+QWidget* TStammForm::buildVehicleListArea() {
+    PSuchergebnis = new QFrame;
+    PSuchergebnis->setObjectName(QStringLiteral("PSuchergebnis"));
+    static_cast<QFrame*>(PSuchergebnis)->setFrameShape(QFrame::StyledPanel);
+    PSuchergebnis->setAutoFillBackground(true);
+    QPalette palette = PSuchergebnis->palette();
+    palette.setColor(QPalette::Window, QColor(255, 243, 196));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    PSuchergebnis->setPalette(palette);
+    LSuchergebnis = new QLabel;
+    LSuchergebnis->setObjectName(QStringLiteral("LSuchergebnis"));
+    QFont bold = LSuchergebnis->font();
+    bold.setBold(true);
+    LSuchergebnis->setFont(bold);
+    auto* hint =
+        new QLabel(QStringLiteral("Hier wird nur gelesen; geändert wird in der Fahrzeugliste."));
+    hint->setObjectName(QStringLiteral("LSuchergebnisHinweis"));
+    TBSuchergebnisStandard = new QToolButton;
+    TBSuchergebnisStandard->setObjectName(QStringLiteral("TBSuchergebnisStandard"));
+    TBSuchergebnisStandard->setText(QStringLiteral("&Standard"));
+    TBSuchergebnisStandard->setToolTip(QStringLiteral("Wieder alle Fahrzeuge zeigen"));
+    stammform::connectCommand(*this, TBSuchergebnisStandard, &TStammForm::TBStandardClick);
+    auto* bar = new QHBoxLayout(PSuchergebnis);
+    bar->setContentsMargins(6, 2, 6, 2);
+    bar->addWidget(LSuchergebnis);
+    bar->addSpacing(12);
+    bar->addWidget(hint, 1);
+    bar->addWidget(TBSuchergebnisStandard);
+    PSuchergebnis->hide();
+
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("PFahrzeugliste"));
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PSuchergebnis);
+    layout->addWidget(DBGMaster, 1);
+    return area;
+}
 
 void TStammForm::buildWindow() {
     using stammform::Handler;
@@ -169,12 +216,14 @@ void TStammForm::buildWindow() {
                           {QStringLiteral("Status")},
                           {QStringLiteral("Fahrgestell")},
                           {QStringLiteral("Fahrer")}});
+    // The vehicle's deletion asks its own question (with the archive).
+    DBGMaster->setConfirmDelete(false);
 
     HorizontalSplitter = new QSplitter(Qt::Vertical);
     HorizontalSplitter->setObjectName(QStringLiteral("HorizontalSplitter"));
     HorizontalSplitter->setChildrenCollapsible(false);
     HorizontalSplitter->addWidget(POben);
-    HorizontalSplitter->addWidget(DBGMaster);
+    HorizontalSplitter->addWidget(buildVehicleListArea());
     HorizontalSplitter->setStretchFactor(0, 0);
     HorizontalSplitter->setStretchFactor(1, 1);
 
@@ -188,9 +237,9 @@ void TStammForm::buildWindow() {
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
-    // "Löschen" deletes the current appointment, from anywhere in the window
-    // and from the cash-book grid.
-    auto* deleteEntry = new QAction(QStringLiteral("Löschen"), this);
+    // "Termin löschen" deletes the current appointment, from anywhere in the
+    // window and from the cash-book grid; its text says so.
+    auto* deleteEntry = new QAction(QStringLiteral("&Termin löschen"), this);
     deleteEntry->setObjectName(QStringLiteral("Lschen1"));
     stammform::connectCommand(*this, deleteEntry, &TStammForm::Lschen1Click);
     central->setContextMenuPolicy(Qt::ActionsContextMenu);

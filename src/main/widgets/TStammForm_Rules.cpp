@@ -12,6 +12,7 @@
 #include "main/VehicleDeletion.h"
 #include "main/widgets/TPersonForm.h"
 #include "store/EngineError.h"
+#include "store/LocalSql.h"
 #include "store/Query.h"
 #include "store/Table.h"
 
@@ -91,6 +92,10 @@ void TStammForm::MasterTableAfterDelete() {
 void TStammForm::TBLoeschenClick() {
     if (!MasterTable || !TArchiv)
         return;
+    if (MasterTable->isReadOnly()) {
+        DialogService::instance().information(ReadOnlyResultHint, this);
+        return;
+    }
     try {
         if (!TArchiv->isActive())
             TArchiv->open();
@@ -105,13 +110,26 @@ void TStammForm::TBLoeschenClick() {
 }
 
 void TStammForm::Lschen1Click() {
-    if (!TTermine)
+    if (!TTermine || !TTermine->isActive())
         return;
     try {
         TTermine->checkBrowseMode();
     } catch (const EngineError&) {
         // The pending change is dropped by the deletion below.
     }
+    if (TTermine->isEmpty()) {
+        DialogService::instance().information(
+            QStringLiteral("Dieses Fahrzeug hat keinen Termin, der gelöscht werden könnte."), this);
+        return;
+    }
+    const QString question = QStringLiteral("Termin löschen?\n\n%1 · %2 · %3")
+                                 .arg(TTermine->asString(QStringLiteral("Fahrzeug")),
+                                      TTermine->asString(QStringLiteral("Datum")),
+                                      TTermine->asString(QStringLiteral("Art")));
+    if (DialogService::instance().message(DialogService::Icon::Confirmation, question,
+                                          DialogService::Buttons::YesNo,
+                                          this) != DialogService::Button::Yes)
+        return;
     try {
         TTermine->deleteRecord();
     } catch (const EngineError& error) {
@@ -127,14 +145,52 @@ void TStammForm::TPersonenBeforePost() {
         setPersonDisplayName(*TPersonen);
 }
 
+QString TStammForm::personDeleteQuestion(const QString& displayName, const QStringList& plates) {
+    QString question = QStringLiteral("Person „%1“ löschen?").arg(displayName);
+    if (!plates.isEmpty())
+        question += QStringLiteral("\n\n%1 fährt %2: %3.\nDort nennt „Fahrer“ danach niemanden "
+                                   "mehr aus dem Register.")
+                        .arg(displayName,
+                             plates.size() == 1 ? QStringLiteral("dieses Fahrzeug")
+                                                : QStringLiteral("diese Fahrzeuge"),
+                             plates.join(QStringLiteral(", ")));
+    return question;
+}
+
+// Asks before a person goes, naming the vehicles whose driver the person is.
+void TStammForm::TPersonenBeforeDelete() {
+    if (!TPersonen)
+        return;
+    const QString name = TPersonen->asString(QStringLiteral("Anzeige"));
+    QStringList plates;
+    if (!name.isEmpty()) {
+        Query driven;
+        driven.setFolder(TPersonen->folder());
+        driven.setSql(QStringLiteral("SELECT Kennzeichen FROM Master.db WHERE Fahrer = %1 "
+                                     "ORDER BY Kennzeichen")
+                          .arg(quoteSqlValue(name)));
+        driven.open();
+        for (driven.first(); !driven.eof(); driven.next())
+            plates.append(driven.asString(QStringLiteral("Kennzeichen")));
+    }
+    const QString shown =
+        name.isEmpty()
+            ? QStringLiteral("%1, %2").arg(TPersonen->asString(QStringLiteral("Name")),
+                                           TPersonen->asString(QStringLiteral("Vorname")))
+            : name;
+    const auto answer = DialogService::instance().message(
+        plates.isEmpty() ? DialogService::Icon::Confirmation : DialogService::Icon::Warning,
+        personDeleteQuestion(shown, plates), DialogService::Buttons::YesNo, this);
+    if (answer != DialogService::Button::Yes)
+        throw Abort();
+}
+
 void TStammForm::FahrerMen1Click() {
     if (!PersonForm || !MasterTable)
         return;
-    try {
-        MasterTable->checkBrowseMode();
-    } catch (const EngineError&) {
-        // Closing the table drops the change that could not be saved.
-    }
+    // Closing the vehicle table would drop a change not yet saved.
+    if (!PostPendingEdits())
+        return;
     PersonForm->bindPersons();
     MasterTable->close();
     // A window shown without modality must be hidden before it can run modally.

@@ -12,6 +12,7 @@
 #include "store/Table.h"
 
 #include <QColor>
+#include <QLabel>
 
 namespace qv {
 
@@ -27,26 +28,32 @@ void showError(TStammForm& form, const EngineError& error) {
 
 // Points the vehicle list at `tableName`: closes MasterTable, renames it and
 // opens it again; the list, the vehicle fields and the detail tabs follow.
-// A change of the current vehicle is saved first, so that none is lost; if
-// that is refused, the list stays as it is. When the table cannot be opened
-// the list stays closed and CurrentTableName keeps its value. True when the
-// list shows the table.
+// Every pending change is saved first, so that none is lost; if that is
+// refused, the list stays as it is. A result is shown for reading only. When the table cannot be
+// opened the list stays closed and CurrentTableName keeps its value. True when the list shows the
+// table.
 bool switchVehicleList(TStammForm& form, const QString& tableName) {
     Table* list = form.MasterTable;
     if (!list)
         return false;
+    if (!form.PostPendingEdits())
+        return false;
     try {
-        list->checkBrowseMode();
         list->close();
         list->setTableName(tableName);
+        // A result is a copy: a change there would never reach the register.
+        list->setReadOnly(tableName == Result);
         list->open();
     } catch (const Abort&) {
+        form.showVehicleListMode();
         return false;
     } catch (const EngineError& error) {
+        form.showVehicleListMode();
         showError(form, error);
         return false;
     }
     form.CurrentTableName = tableName;
+    form.showVehicleListMode();
     return true;
 }
 
@@ -100,6 +107,24 @@ void TStammForm::setupSearchComponents() {
     }
     QVQuery1->setPath(ProgramFolder);
     QVQuery1->setHelpPath(ProgramFolder + QStringLiteral("/sql"));
+}
+
+QString TStammForm::searchResultText(int vehicles) {
+    return QStringLiteral("Suchergebnis: %1 Fahrzeug%2 – Standard zeigt wieder alle")
+        .arg(vehicles)
+        .arg(vehicles == 1 ? QString() : QStringLiteral("e"));
+}
+
+void TStammForm::showVehicleListMode() {
+    const bool result = MasterTable && MasterTable->isActive() &&
+                        MasterTable->tableName().compare(Result, Qt::CaseInsensitive) == 0;
+    setWindowTitle(result ? QStringLiteral("QV-Pendrova – Suchergebnis")
+                          : QStringLiteral("QV-Pendrova"));
+    if (!PSuchergebnis || !LSuchergebnis)
+        return;
+    if (result)
+        LSuchergebnis->setText(searchResultText(MasterTable->recordCount()));
+    PSuchergebnis->setVisible(result);
 }
 
 void TStammForm::TBStandardClick() {

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace qv {
 
@@ -23,6 +24,17 @@ TQVModalDialog::TQVModalDialog(Table* table, const TQVComponent& owner, QWidget*
     Caption = new GradientCaption(this);
     Caption->setObjectName(QStringLiteral("Caption"));
     Caption->setColorsFrom(owner);
+    const QList<int> shown = table->visibleFields();
+    if (shown.size() == 1 && table->fieldCount() > 1) {
+        m_listField = shown.constFirst();
+        Caption->setText(QStringLiteral("Liste: %1").arg(table->field(m_listField).name));
+        // A row carries one entry of every list: deleting an entry of the
+        // list shown must leave the other lists alone.
+        m_table->beforeDelete = [this](DataSet&) {
+            removeListEntry();
+            throw Abort();
+        };
+    }
 
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -82,6 +94,49 @@ void TQVModalDialog::okClick() {
         return;
     }
     accept();
+}
+
+// Empties the current row's cell of the list shown and closes the gap: the
+// entries below move up by one row. A last row left without any entry goes.
+// All of it in one transaction.
+void TQVModalDialog::removeListEntry() {
+    Table& t = *m_table;
+    t.checkBrowseMode();
+    const int from = t.recNo();
+    const int count = t.recordCount();
+    if (from < 0 || count == 0)
+        return;
+    t.beginTransaction();
+    try {
+        for (int row = from; row < count; ++row) {
+            const QVariant next =
+                row + 1 < count ? t.storedValueAt(row + 1, m_listField) : QVariant();
+            t.moveTo(row);
+            t.edit();
+            t.setValue(m_listField, next);
+            t.post();
+        }
+        t.moveTo(count - 1);
+        if (rowIsEmpty(t, count - 1)) {
+            auto handler = std::exchange(t.beforeDelete, {});
+            t.deleteRecord();
+            t.beforeDelete = std::move(handler);
+        }
+        t.commitTransaction();
+    } catch (...) {
+        t.rollbackTransaction();
+        throw;
+    }
+    if (t.recordCount() > 0)
+        t.moveTo(std::min(from, t.recordCount() - 1));
+}
+
+bool TQVModalDialog::rowIsEmpty(const Table& table, int row) {
+    for (int field = 0; field < table.fieldCount(); ++field) {
+        if (!table.storedValueAt(row, field).toString().isEmpty())
+            return false;
+    }
+    return true;
 }
 
 void TQVModalDialog::reject() {
