@@ -237,6 +237,9 @@ public:
 
     // --- Backup (src/backup/widgets/TStammForm_Backup.cpp) ---
     void setupBackupComponents();
+    // Start-up found `table` unreadable: says so and offers the last backup
+    // of the data folder. True when it was loaded and the tables are open.
+    bool offerLastBackup(const QString& table, const QString& reason);
     void Laden1Click();
     void LadenausDatenpfad1Click();
     void Speichern1Click();
@@ -284,6 +287,7 @@ private:
     void setDataFolders();
     void placeWindow();
     std::optional<QString> chooseFolder();
+    QString firstClosedWorkingTable() const;
     bool m_shownOnce = false;
     QPointer<QWidget> m_helpWindow;
     QPointer<QWidget> m_startScreen;
