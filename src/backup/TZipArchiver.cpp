@@ -192,9 +192,10 @@ QList<PlannedMember> planMembers(zip_t* archive, const QList<FileMask>& patterns
         if (!libzip::memberInfo(archive, zip_uint64_t(index), &info, error))
             return {};
         const QString bareName = bareMemberName(info.storedName);
-        if (bareName.isEmpty() || (!patterns.isEmpty() && !matchesAnyPattern(patterns, bareName)))
+        if (bareName.isEmpty())
             continue;
-        if (!isWritableName(bareName) || (filter && !filter(bareName))) {
+        if ((!patterns.isEmpty() && !matchesAnyPattern(patterns, bareName)) ||
+            !isWritableName(bareName) || (filter && !filter(bareName))) {
             skipped->append(info.storedName);
             continue;
         }

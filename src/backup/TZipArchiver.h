@@ -96,9 +96,10 @@ public:
     void SetReplaceGuard(ReplaceGuard guard) { m_beforeReplace = std::move(guard); }
     void SetMemberFilter(MemberFilter filter) { m_filter = std::move(filter); }
 
-    // The stored names of the members the last extract left out: refused by
-    // the member filter, hidden names (the extract's own bookkeeping files
-    // are hidden) and names with control characters.
+    // The stored names of the members the last extract left out: not
+    // matching FileSpecs, refused by the member filter, hidden names (the
+    // extract's own bookkeeping files are hidden) and names with control
+    // characters.
     const QStringList& SkippedMembers() const { return m_skipped; }
 
     // Both return the number of files written (0 on failure). A call made

@@ -47,7 +47,10 @@ bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& memb
         return false;
     for (const auto& [name, data] : members) {
         zip_source_t* source = zip_source_buffer(archive, data.constData(), data.size(), 0);
-        if (zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        // libzip takes a name with control characters only as raw bytes.
+        const bool raw = std::any_of(name.begin(), name.end(), [](QChar c) { return c < ' '; });
+        if (zip_file_add(archive, name.toUtf8().constData(), source,
+                         raw ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_UTF_8) < 0) {
             zip_discard(archive);
             return false;
         }
