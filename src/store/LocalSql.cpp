@@ -905,6 +905,8 @@ private:
                            m_tokens[k].isWord(QLatin1StringView("ALL"))))
             ++k;
         const int bodyClose = matchingParen(bodyOpen);
+        if (bodyClose >= count())
+            return; // not closed: SQLite refuses the statement anyway
         int itemStart = k;
         int column = 0;
         int depth = 0;
