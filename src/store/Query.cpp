@@ -242,8 +242,13 @@ QString Query::stepFailure() const {
     if (m_stoppedAtCeiling)
         return ceilingMessage();
     const int code = sqlite3_errcode(m_connection->handle());
-    if (code == SQLITE_NOMEM || code == SQLITE_TOOBIG)
+    if (code == SQLITE_NOMEM)
         return ceilingMessage();
+    if (code == SQLITE_TOOBIG)
+        return QStringLiteral("Ein Wert der Abfrage würde größer als %1 MB; so viel "
+                              "Arbeitsspeicher darf ein einzelner Wert nicht belegen. Die Abfrage "
+                              "wurde angehalten.")
+            .arg(sqlite3_limit(m_connection->handle(), SQLITE_LIMIT_LENGTH, -1) / (1024 * 1024));
     return failure(sql(), m_translation, m_connection->handle(), true);
 }
 
