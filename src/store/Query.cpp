@@ -252,6 +252,37 @@ QString Query::stepFailure() const {
     return failure(sql(), m_translation, m_connection->handle(), true);
 }
 
+void Query::watchConnection(sqlite3* db) {
+    applyLimits(db);
+    sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    qint64 pageSize = 4096;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        pageSize = std::max<qint64>(sqlite3_column_int64(stmt, 0), 512);
+    sqlite3_finalize(stmt);
+    const QByteArray pages = QByteArray::number(ceiling() / pageSize);
+    sqlite3_exec(db, ("PRAGMA main.max_page_count=" + pages).constData(), nullptr, nullptr,
+                 nullptr);
+    m_cancelled = false;
+    m_stoppedAtCeiling = false;
+    sqlite3_progress_handler(db, 2000, &Query::onProgress, this);
+}
+
+QString Query::watchedFailure(sqlite3* db, const QString& engineMessage) const {
+    if (m_stoppedAtCeiling)
+        return ceilingMessage();
+    if (m_cancelled)
+        return QStringLiteral("Die Abfrage wurde abgebrochen.");
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) {
+        return QStringLiteral("Das Ergebnis der Abfrage wäre größer als %1 MB und wurde nicht "
+                              "gespeichert. Schränken Sie die Abfrage ein, zum Beispiel mit "
+                              "WHERE oder LIMIT.")
+            .arg(ceiling() / (1024 * 1024));
+    }
+    return engineMessage;
+}
+
 void Query::streamRows(const std::function<void(const Row&)>& onRow) {
     for (qsizetype r = 0; r < m_rows.rowCount(); ++r)
         onRow(m_rows.row(r));

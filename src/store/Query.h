@@ -66,6 +66,14 @@ public:
     using ProgressCallback = std::function<bool()>;
     void setProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
 
+    // A copy that runs this query's statement on a connection of its own,
+    // straight into a table file, is put under the same progress callback
+    // and ceilings; the file it writes may grow to the ceiling.
+    void watchConnection(sqlite3* db);
+    // The German message for a failure on a watched connection: stopped by
+    // the callback, past a ceiling, or `engineMessage`.
+    QString watchedFailure(sqlite3* db, const QString& engineMessage) const;
+
     // Hands every row of the result to `onRow` as it is read, keeping none of
     // them beyond the first ones, and closes the query: for output that goes
     // elsewhere, however long the result is. Throws EngineError.

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -54,6 +55,7 @@ private slots:
     void missingHelpFileStopsBeforeTheDialog();
     void closesOnlyThroughItsButtons();
     void aLongQueryShowsProgressAndStopsOnAbbrechen();
+    void aLongExecuteStopsOnAbbrechenAndKeepsErgebnis();
 
 private:
     ScriptedDialogService* m_dialogs = nullptr;
@@ -553,6 +555,30 @@ void TstTQVQuery::aLongQueryShowsProgressAndStopsOnAbbrechen() {
     QCOMPARE(m_dialogs->prompts().size(), 1);
     QVERIFY2(m_dialogs->prompts()[0].text.contains("Die Abfrage wurde abgebrochen."),
              qPrintable(m_dialogs->prompts()[0].text));
+}
+
+// Executing copies the result straight into Ergebnis.db: "Abbrechen" stops
+// that too, before the disk fills, and Ergebnis keeps what it held.
+void TstTQVQuery::aLongExecuteStopsOnAbbrechenAndKeepsErgebnis() {
+    DemoFleetCopy folder;
+    TQVQuery query;
+    query.setLanguageCodeLetter(QStringLiteral("D"));
+    query.setHelpPath(HelpPath);
+    query.setPath(folder.path());
+    m_dialogs->answerButton(Button::Ok);
+    ModalDriver driver;
+    setQueryText(driver, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                        "FROM n) SELECT i FROM n"));
+    driver.click(QStringLiteral("TBExecute"))
+        .waitFor(QStringLiteral("QueryProgress"))
+        .click(QStringLiteral("BAbbrechen"));
+    query.Execute();
+    QVERIFY(driver.finished());
+    QCOMPARE(m_dialogs->prompts().size(), 1);
+    QVERIFY2(m_dialogs->prompts()[0].text.contains("Die Abfrage wurde abgebrochen."),
+             qPrintable(m_dialogs->prompts()[0].text));
+    QCOMPARE(platesInTable(folder.path(), QStringLiteral("Ergebnis.db")), QStringList{});
+    QCOMPARE(QDir(folder.path()).entryList({".*.new"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TstTQVQuery)
