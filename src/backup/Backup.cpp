@@ -41,7 +41,16 @@ Outcome outcomeOf(const TZipArchiver& archiver, int files) {
     outcome.files = outcome.ok ? files : 0;
     outcome.error = archiver.LastError();
     outcome.reported = !outcome.ok;
+    outcome.skipped = archiver.SkippedMembers();
     return outcome;
+}
+
+QString keptArchiveText(const QString& archive) {
+    if (QFileInfo(archive).isFile())
+        return QStringLiteral(". Es wurde nichts gesichert; die bisherige Sicherung „%1“ bleibt "
+                              "unverändert.")
+            .arg(QDir::toNativeSeparators(archive));
+    return QStringLiteral(". Es wurde nichts gesichert.");
 }
 
 Outcome failure(const QString& archive, const QString& message) {
@@ -68,8 +77,46 @@ void configureArchiver(TZipArchiver& archiver) {
     archiver.SetExtractOptions(TZipArchiver::ExtractOverwrite);
     archiver.SetVerbose(false);
     archiver.SetTrace(false);
-    archiver.SetMemberValidator(checkTableMember);
+    archiver.SetMemberValidator(prepareTableMember);
+    archiver.SetMemberFilter(isRestorableMember);
     archiver.SetReplaceGuard(guardReplacement);
+}
+
+QString skippedMembersText(const QStringList& skipped) {
+    if (skipped.isEmpty())
+        return {};
+    constexpr int kShown = 10;
+    QStringList names;
+    for (const QString& name : skipped.mid(0, kShown)) {
+        QString printable = name;
+        for (QChar& c : printable) {
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+                c = QChar(0xFFFD);
+        }
+        names.append(QStringLiteral("„%1“").arg(printable));
+    }
+    QString text = QStringLiteral("Nicht geladen wurden %1 Dateien des Archivs, die keine Tabellen "
+                                  "von QV-Pendrova sind: %2")
+                       .arg(skipped.size())
+                       .arg(names.join(QStringLiteral(", ")));
+    if (skipped.size() > kShown)
+        text += QStringLiteral(" und %1 weitere").arg(skipped.size() - kShown);
+    return text + QLatin1Char('.');
+}
+
+bool checkTablesForSave(const QString& programFolder, QString* table, QString* error) {
+    const QStringList files = QDir(programFolder).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        QString reason;
+        if (checkTableMember(name, QDir(programFolder).filePath(name), &reason))
+            continue;
+        *table = name;
+        *error = QStringLiteral("Die Tabelle „%1“ ist beschädigt: %2. Aus einer Sicherung mit "
+                                "dieser Tabelle ließe sich nichts laden")
+                     .arg(name, reason);
+        return false;
+    }
+    return true;
 }
 
 Outcome save(TZipArchiver& archiver, const QString& programFolder, const QString& backupFolder) {
@@ -87,6 +134,13 @@ Outcome save(TZipArchiver& archiver, const QString& programFolder, const QString
     if (!held.hold(programFolder, &error)) {
         archiver.FileSpecs().clear();
         return failure(archive, error + QStringLiteral(". Es wurde nichts gesichert."));
+    }
+    QString damaged;
+    if (!checkTablesForSave(programFolder, &damaged, &error)) {
+        archiver.FileSpecs().clear();
+        Outcome outcome = failure(archive, error + keptArchiveText(archive));
+        outcome.damagedTable = damaged;
+        return outcome;
     }
     const int files = archiver.Add();
     return outcomeOf(archiver, files);

@@ -36,11 +36,27 @@ struct Outcome {
     // The archiver's message handler has shown `error` already; otherwise
     // the caller shows it.
     bool reported = false;
+    // A restore: the members of the archive that are no files of the program
+    // and were left out.
+    QStringList skipped;
+    // A save refused because of this damaged table (bare name): the caller
+    // may offer the last good archive.
+    QString damagedTable;
 };
 
+// "Nicht geladen wurden ..." for the members a restore left out; empty when none.
+QString skippedMembersText(const QStringList& skipped);
+
+// Checks every table of the program folder as a restore would check it in
+// the archive. False with the bare name of the first damaged table in
+// *table and a German message in *error.
+bool checkTablesForSave(const QString& programFolder, QString* table, QString* error);
+
 // Packs the table files of `programFolder` into `backupFolder`/daten.pd. The
-// files are settled and held still while they are read; the old archive is
-// replaced only by a complete, verified new one.
+// files are settled and held still while they are read, and every table must
+// pass the check a restore makes, so that an archive is never replaced by one
+// that cannot be restored; the old archive is replaced only by a complete,
+// verified new one.
 Outcome save(TZipArchiver& archiver, const QString& programFolder, const QString& backupFolder);
 
 // Puts the table files of `backupFolder`/daten.pd into `programFolder`: all

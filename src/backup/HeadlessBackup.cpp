@@ -48,6 +48,8 @@ int finish(const Outcome& outcome, const QString& doneText, QTextStream& out, QT
         return 1;
     }
     out << doneText.arg(outcome.files).arg(QDir::toNativeSeparators(outcome.archive)) << '\n';
+    if (!outcome.skipped.isEmpty())
+        out << skippedMembersText(outcome.skipped) << '\n';
     return 0;
 }
 

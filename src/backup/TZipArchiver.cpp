@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <cerrno>
 #include <future>
 #include <optional>
 #include <vector>
@@ -168,7 +170,20 @@ struct PlannedMember {
     bool superseded = false; // a later member has the same name: checked, not written
 };
 
-QList<PlannedMember> planMembers(zip_t* archive, const QList<FileMask>& patterns, QString* error) {
+// Hidden names are those of the extract's own bookkeeping (journal, prepared
+// and kept files) and never come from an archive; a control character has no
+// place in a file name.
+bool isWritableName(const QString& bareName) {
+    if (bareName.startsWith(QLatin1Char('.')))
+        return false;
+    return std::none_of(bareName.begin(), bareName.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+}
+
+QList<PlannedMember> planMembers(zip_t* archive, const QList<FileMask>& patterns,
+                                 const TZipArchiver::MemberFilter& filter, QStringList* skipped,
+                                 QString* error) {
     QList<PlannedMember> plan;
     QHash<QString, qsizetype> latestByName;
     const zip_int64_t entries = zip_get_num_entries(archive, 0);
@@ -177,8 +192,13 @@ QList<PlannedMember> planMembers(zip_t* archive, const QList<FileMask>& patterns
         if (!libzip::memberInfo(archive, zip_uint64_t(index), &info, error))
             return {};
         const QString bareName = bareMemberName(info.storedName);
-        if (bareName.isEmpty() || (!patterns.isEmpty() && !matchesAnyPattern(patterns, bareName)))
+        if (bareName.isEmpty())
             continue;
+        if ((!patterns.isEmpty() && !matchesAnyPattern(patterns, bareName)) ||
+            !isWritableName(bareName) || (filter && !filter(bareName))) {
+            skipped->append(info.storedName);
+            continue;
+        }
         const QString key = bareName.toCaseFolded();
         if (latestByName.contains(key))
             plan[latestByName.value(key)].superseded = true;
@@ -210,37 +230,68 @@ QString targetPath(const QString& folder, const QString& bareName,
     return QDir(folder).filePath(existing.value(bareName.toCaseFolded(), bareName));
 }
 
+// Two files of the folder whose names differ only in letter case: which of
+// them a member should replace cannot be told.
+QStringList caseTwins(const QString& folder, const QString& bareName) {
+    QStringList twins;
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        if (name.compare(bareName, Qt::CaseInsensitive) == 0 &&
+            name.toCaseFolded() == bareName.toCaseFolded())
+            twins.append(name);
+    }
+    return twins.size() > 1 ? twins : QStringList();
+}
+
 bool pathExists(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
-bool extractToFile(zip_t* archive, const PlannedMember& member, const QString& path,
-                   ByteProgress& progress, QString* error) {
+// A write that failed for want of space (or of an allowed file size) is the
+// disk's fault, not the archive's.
+bool isOutOfSpace(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+enum class ExtractFailure { None, Archive, Disk };
+
+ExtractFailure extractToFile(zip_t* archive, const PlannedMember& member, const QString& path,
+                             ByteProgress& progress, QString* error) {
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         *error = out.errorString();
-        return false;
+        return ExtractFailure::Disk;
     }
+    bool diskFailed = false;
+    const auto writeFailed = [&](QString* writeError) {
+        diskFailed = true;
+        *writeError =
+            isOutOfSpace(errno)
+                ? QStringLiteral("auf dem Datenträger ist nicht genug Platz für „%1“")
+                      .arg(shown(path))
+                : QStringLiteral("Schreibfehler in „%1“: %2").arg(shown(path), out.errorString());
+        return false;
+    };
     const auto write = [&](const char* data, qint64 length, QString* writeError) {
-        if (out.write(data, length) != length) {
-            *writeError =
-                QStringLiteral("Schreibfehler in „%1“: %2").arg(shown(path), out.errorString());
-            return false;
-        }
+        errno = 0;
+        if (out.write(data, length) != length)
+            return writeFailed(writeError);
         progress.advance(length);
         return true;
     };
     if (!libzip::readMember(archive, member.index, write, error))
-        return false;
+        return diskFailed ? ExtractFailure::Disk : ExtractFailure::Archive;
+    errno = 0;
     if (!out.flush()) {
-        *error = QStringLiteral("Schreibfehler in „%1“: %2").arg(shown(path), out.errorString());
-        return false;
+        writeFailed(error);
+        return ExtractFailure::Disk;
     }
     // Not synced here: the replacement syncs all files once, at the end.
     if (member.modified.isValid())
         out.setFileTime(member.modified, QFileDevice::FileModificationTime);
-    return true;
+    return ExtractFailure::None;
 }
 
 QString unchanged() {
@@ -456,11 +507,17 @@ int TZipArchiver::runExtract() {
     if (lock.isLocked())
         FileSetReplacement::removeLeftovers(folder);
     const libzip::Archive zip = libzip::open(archive, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    QList<PlannedMember> plan =
-        zip ? planMembers(zip.get(), patterns, &error) : QList<PlannedMember>();
+    m_skipped.clear();
+    QList<PlannedMember> plan = zip ? planMembers(zip.get(), patterns, m_filter, &m_skipped, &error)
+                                    : QList<PlannedMember>();
     if (!error.isEmpty()) {
         fail(QStringLiteral("Das Archiv „%1“ ist beschädigt oder kein Zip-Archiv (%2).")
                  .arg(shown(archive), error) +
+             unchanged());
+        return 0;
+    }
+    if (plan.isEmpty() && !m_skipped.isEmpty() && m_beforeReplace && !m_beforeReplace({}, &error)) {
+        fail(QStringLiteral("Das Archiv „%1“ wurde nicht geladen: %2.").arg(shown(archive), error) +
              unchanged());
         return 0;
     }
@@ -477,6 +534,28 @@ int TZipArchiver::runExtract() {
     qint64 bytes = 0;
     for (const PlannedMember& member : std::as_const(plan))
         bytes += member.size;
+    const qint64 limit = archiveInfo.size() * kMaxExpansion + kExpansionAllowance;
+    if (bytes > limit) {
+        fail(QStringLiteral("Das Archiv „%1“ würde auf %2 MB anwachsen, mehr als das %3-fache "
+                            "seiner Größe; so packt sich keine Sicherung aus. Es wird nicht "
+                            "geladen.")
+                 .arg(shown(archive))
+                 .arg(bytes / (1024 * 1024))
+                 .arg(kMaxExpansion) +
+             unchanged());
+        return 0;
+    }
+    for (const PlannedMember& member : std::as_const(plan)) {
+        const QStringList twins = caseTwins(folder, member.bareName);
+        if (!twins.isEmpty()) {
+            fail(QStringLiteral("Im Ordner „%1“ liegen „%2“ nebeneinander; es ist nicht zu "
+                                "erkennen, welche Datei „%3“ ersetzen soll. Bitte entfernen Sie "
+                                "die überzählige Datei.")
+                     .arg(shown(folder), twins.join(QStringLiteral("“ und „")), member.bareName) +
+                 unchanged());
+            return 0;
+        }
+    }
     ByteProgress progress(m_onProgress, bytes);
     progress.start();
     FileSetReplacement replacement(QDir(folder).filePath(ExtractJournalName));
@@ -508,7 +587,16 @@ int TZipArchiver::runExtract() {
             fail(error + QLatin1Char('.') + unchanged());
             return 0;
         }
-        if (!extractToFile(zip.get(), member, prepared, progress, &error)) {
+        const ExtractFailure failure = extractToFile(zip.get(), member, prepared, progress, &error);
+        if (failure == ExtractFailure::Disk) {
+            fail(QStringLiteral("Die Datei „%1“ aus dem Archiv „%2“ konnte nicht ausgepackt "
+                                "werden: %3. Das Archiv ist in Ordnung; schaffen Sie Platz und "
+                                "laden Sie es noch einmal.")
+                     .arg(member.bareName, shown(archive), error) +
+                 unchanged());
+            return 0;
+        }
+        if (failure == ExtractFailure::Archive) {
             fail(QStringLiteral("Die Datei „%1“ im Archiv „%2“ ist beschädigt (%3).")
                      .arg(member.bareName, shown(archive), error) +
                  unchanged());

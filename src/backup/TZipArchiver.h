@@ -40,6 +40,15 @@ public:
     // (with a German reason in *error) refuses the whole archive.
     using ReplaceGuard = std::function<bool(const QStringList& targets, QString* error)>;
 
+    // Decides by its bare name whether a member may be written at all; one
+    // that may not is skipped and listed in SkippedMembers().
+    using MemberFilter = std::function<bool(const QString& bareName)>;
+
+    // An extract unpacks at most this many times the archive's size (plus
+    // kExpansionAllowance), so a small archive cannot fill the disk.
+    static constexpr qint64 kMaxExpansion = 250;
+    static constexpr qint64 kExpansionAllowance = 64 * 1024 * 1024;
+
     // The journal an extract keeps in its folder while it replaces files.
     static inline const QString ExtractJournalName = QStringLiteral(".zip-extract-journal");
 
@@ -85,6 +94,13 @@ public:
     void SetProgressHandler(ProgressHandler handler) { m_onProgress = std::move(handler); }
     void SetMemberValidator(MemberValidator validator) { m_validate = std::move(validator); }
     void SetReplaceGuard(ReplaceGuard guard) { m_beforeReplace = std::move(guard); }
+    void SetMemberFilter(MemberFilter filter) { m_filter = std::move(filter); }
+
+    // The stored names of the members the last extract left out: not
+    // matching FileSpecs, refused by the member filter, hidden names (the
+    // extract's own bookkeeping files are hidden) and names with control
+    // characters.
+    const QStringList& SkippedMembers() const { return m_skipped; }
 
     // Both return the number of files written (0 on failure). A call made
     // while an operation runs (from a handler) does nothing and returns 0.
@@ -112,6 +128,8 @@ private:
     ProgressHandler m_onProgress;
     MemberValidator m_validate;
     ReplaceGuard m_beforeReplace;
+    MemberFilter m_filter;
+    QStringList m_skipped;
     QString m_lastError;
     bool m_running = false;
 };

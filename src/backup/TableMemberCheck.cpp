@@ -5,6 +5,7 @@
 #include "store/Schema.h"
 #include "store/TableFiles.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace qv {
@@ -56,6 +57,45 @@ QString structureProblem(Connection& connection) {
 
 bool isProgramTable(const QString& bareName) {
     return tablefiles::isTableFileName(bareName) && schema::find(bareName) != nullptr;
+}
+
+bool isRestorableMember(const QString& bareName) {
+    static const QStringList suffixes = {QStringLiteral("db"), QStringLiteral("mb"),
+                                         QStringLiteral("px"), QStringLiteral("val")};
+    const qsizetype dot = bareName.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || bareName.indexOf(QLatin1Char('.'), dot + 1) >= 0)
+        return false;
+    const QString suffix = bareName.mid(dot + 1).toLower();
+    return suffixes.contains(suffix) && schema::find(bareName.left(dot)) != nullptr;
+}
+
+bool useRollbackJournal(const QString& path, QString* error) {
+    // Bytes 18 and 19 of the header are the write and read format versions:
+    // 1 for a rollback journal, 2 for WAL.
+    constexpr qint64 kVersionOffset = 18;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        *error =
+            QStringLiteral("die Datei kann nicht geöffnet werden (%1)").arg(file.errorString());
+        return false;
+    }
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return true;
+    if (header[kVersionOffset] != 2 && header[kVersionOffset + 1] != 2)
+        return true;
+    if (!file.seek(kVersionOffset) || file.write("\x01\x01", 2) != 2 || !file.flush()) {
+        *error =
+            QStringLiteral("die Datei kann nicht umgestellt werden (%1)").arg(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool prepareTableMember(const QString& bareName, const QString& path, QString* error) {
+    if (!isProgramTable(bareName))
+        return true;
+    return useRollbackJournal(path, error) && checkTableMember(bareName, path, error);
 }
 
 bool checkTableMember(const QString& bareName, const QString& path, QString* error) {

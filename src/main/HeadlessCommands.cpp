@@ -5,6 +5,7 @@
 #include "components/ReferenceRates.h"
 #include "store/DemoFleet.h"
 #include "store/EngineError.h"
+#include "store/FieldValue.h"
 #include "store/Query.h"
 #include "store/Schema.h"
 
@@ -121,14 +122,22 @@ int runSql(const QStringList& args) {
         return 1;
     }
     QStringList header;
-    for (const FieldDef& f : query.fields())
+    const FieldList fields = query.fields();
+    for (const FieldDef& f : fields)
         header << cell(f.name);
     out() << header.join(QLatin1Char('\t')) << "\n";
-    for (int r = 0; r < query.recordCount(); ++r) {
-        QStringList line;
-        for (int f = 0; f < query.fieldCount(); ++f)
-            line << cell(query.displayTextAt(r, f));
-        out() << line.join(QLatin1Char('\t')) << "\n";
+    // Rows are printed as they come and not kept: a long result costs no memory.
+    try {
+        query.streamRows([&](const Row& row) {
+            QStringList line;
+            for (int f = 0; f < fields.size(); ++f)
+                line << cell(fieldvalue::displayText(fields[f], row.value(f)));
+            out() << line.join(QLatin1Char('\t')) << "\n";
+        });
+    } catch (const EngineError& e) {
+        out().flush();
+        err() << e.message() << "\n";
+        return 1;
     }
     return 0;
 }

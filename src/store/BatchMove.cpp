@@ -105,9 +105,14 @@ void BatchMove::copy(DataSet& source, const QString& folder, const QString& targ
                 const TranslatedSql& translation = query->translation();
                 for (const AttachedTable& t : translation.attachments)
                     connection.attach(t.table.filePath, t.schema, true);
-                connection.exec(QStringLiteral("INSERT INTO main.%1 (%2) %3")
-                                    .arg(quoteIdentifier(inner), names.join(QLatin1String(", ")),
-                                         translation.sql));
+                query->watchConnection(connection.handle());
+                try {
+                    connection.exec(QStringLiteral("INSERT INTO main.%1 (%2) %3")
+                                        .arg(quoteIdentifier(inner),
+                                             names.join(QLatin1String(", ")), translation.sql));
+                } catch (const EngineError& e) {
+                    throw EngineError(query->watchedFailure(connection.handle(), e.message()));
+                }
                 connection.exec(QStringLiteral("COMMIT"));
                 for (const AttachedTable& t : translation.attachments)
                     connection.detach(t.schema);

@@ -2,6 +2,7 @@
 
 #include "store/EngineError.h"
 #include "store/GermanText.h"
+#include "store/LocalSql.h"
 
 #include <QDate>
 #include <QUrl>
@@ -11,8 +12,35 @@ namespace qv {
 
 namespace {
 
+bool isWordedForTheUser(int extendedCode);
+
+// SQLite's own wording is English; the engine's messages reach the user.
 QString errorText(sqlite3* db) {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Unbekannter Fehler");
+    if (!db)
+        return QStringLiteral("Unbekannter Fehler");
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_extended_errcode(db) & 0xff;
+    return isWordedForTheUser(code) || code == SQLITE_ERROR || code == SQLITE_CANTOPEN
+               ? germanSqliteMessage(message)
+               : message;
+}
+
+// Errors of a running statement that say what is wrong with the file, the
+// disk or the statement's size; others (constraints, a read-only file) keep
+// SQLite's words for the callers that tell them apart.
+bool isWordedForTheUser(int extendedCode) {
+    switch (extendedCode & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FULL:
+    case SQLITE_TOOBIG:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_AUTH:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -183,7 +211,10 @@ bool Statement::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+    sqlite3* db = sqlite3_db_handle(m_stmt);
+    QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if (isWordedForTheUser(sqlite3_extended_errcode(db)))
+        message = germanSqliteMessage(message);
     sqlite3_reset(m_stmt);
     throw EngineError(message);
 }

@@ -282,7 +282,7 @@ public:
         mergeFileQualifiers();
         collectCteNames();
         resolveTablesAndOrder();
-        rewriteDateLiterals();
+        rewriteLiterals();
         return buildOutput();
     }
 
@@ -380,12 +380,17 @@ private:
                     break;
                 m_cteNames.insert(name->value.toLower());
                 ++j;
-                if (tokenAt(j) && m_tokens[j].isSymbol(QLatin1StringView("(")))
+                int columnList = -1;
+                if (tokenAt(j) && m_tokens[j].isSymbol(QLatin1StringView("("))) {
+                    columnList = j;
                     j = matchingParen(j) + 1;
+                }
                 while (tokenAt(j) && m_tokens[j].kind == TokenKind::Word) // AS, NOT, MATERIALIZED
                     ++j;
                 if (!tokenAt(j) || !m_tokens[j].isSymbol(QLatin1StringView("(")))
                     break;
+                if (columnList >= 0)
+                    m_cteColumnLists.append({columnList, j});
                 j = matchingParen(j) + 1;
                 if (!tokenAt(j) || !m_tokens[j].isSymbol(QLatin1StringView(",")))
                     break;
@@ -625,9 +630,10 @@ private:
         return t && t->role == Role::StringLiteral;
     }
 
+    // An opening parenthesis before an operand only groups it: "(Datum >= ...)".
     bool boundaryBefore(int i) const {
         const Token* t = tokenAt(i - 1);
-        return !t || !isTightOperator(*t);
+        return !t || t->isSymbol(QLatin1StringView("(")) || !isTightOperator(*t);
     }
 
     bool boundaryAfter(int i) const {
@@ -666,29 +672,276 @@ private:
         return {first, first, {}, t->value};
     }
 
-    bool isDateField(const SqlTableInfo& table, const QString& name) const {
+    // The kind of value an operand of a comparison stands for.
+    enum class ValueKind {
+        Unknown, // cannot be told: the dialect refuses to compare it with a date text
+        Date,    // an ISO date text: a date field, MIN/MAX of one, an alias of one
+        Number,  // a number field: a German decimal literal is taken as a number
+        Literal, // a string literal
+        Other,   // a text field, a number, anything else that is no date
+    };
+
+    struct Operand {
+        int first = -1; // token range [first, last]
+        int last = -1;
+        ValueKind kind = ValueKind::Unknown;
+    };
+
+    std::optional<ValueKind> fieldKind(const SqlTableInfo& table, const QString& name) const {
         for (const FieldDef& f : table.fields) {
-            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
-                return f.type == FieldType::Date;
+            if (f.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (f.type == FieldType::Date)
+                return ValueKind::Date;
+            return f.isNumeric() ? ValueKind::Number : ValueKind::Other;
         }
-        return false;
+        return std::nullopt;
     }
 
-    bool isDateColumn(const ColumnRef& ref) const {
-        if (!ref.valid())
-            return false;
+    ValueKind columnKind(const ColumnRef& ref) const {
         if (!ref.qualifier.isEmpty()) {
             const auto it = m_tableIndex.constFind(ref.qualifier.toLower());
             if (it != m_tableIndex.constEnd())
-                return isDateField(m_tables[*it], ref.name);
+                return fieldKind(m_tables[*it], ref.name).value_or(ValueKind::Unknown);
         }
-        return std::any_of(m_tables.begin(), m_tables.end(),
-                           [&](const SqlTableInfo& t) { return isDateField(t, ref.name); });
+        // A date field of any table wins, as before; then a field of another
+        // kind; then a name given in the statement itself.
+        std::optional<ValueKind> found;
+        for (const SqlTableInfo& t : m_tables) {
+            const auto kind = fieldKind(t, ref.name);
+            if (kind == ValueKind::Date)
+                return ValueKind::Date;
+            if (kind && !found)
+                found = kind;
+        }
+        if (found)
+            return *found;
+        const auto alias = m_aliasKinds.constFind(ref.name.toLower());
+        if (alias != m_aliasKinds.constEnd())
+            return *alias;
+        static const QSet<QString> constants = {"NULL", "TRUE", "FALSE", "CURRENT_TIME",
+                                                "CURRENT_TIMESTAMP"};
+        if (ref.qualifier.isEmpty() && constants.contains(ref.name.toUpper()))
+            return ValueKind::Other;
+        if (ref.qualifier.isEmpty() &&
+            ref.name.compare(QLatin1String("CURRENT_DATE"), Qt::CaseInsensitive) == 0)
+            return ValueKind::Date;
+        return ValueKind::Unknown;
     }
 
-    void rewriteDateLiterals() {
+    // The kind of `name(args)`, args being the tokens (open, close).
+    ValueKind functionKind(const QString& name, int open, int close) const {
+        static const QSet<QString> dateKeeping = {"MIN", "MAX", "COALESCE", "IFNULL", "NULLIF"};
+        static const QSet<QString> noDate = {
+            "COUNT",      "SUM",      "AVG",          "TOTAL",     "LENGTH",    "ABS",
+            "ROUND",      "UPPER",    "LOWER",        "TRIM",      "LTRIM",     "RTRIM",
+            "SUBSTR",     "REPLACE",  "INSTR",        "TYPEOF",    "HEX",       "QUOTE",
+            "PRINTF",     "FORMAT",   "GROUP_CONCAT", "RANDOM",    "UNICODE",   "CHAR",
+            "STRFTIME",   "TIME",     "DATETIME",     "JULIANDAY", "UNIXEPOCH", "SIGN",
+            "RANDOMBLOB", "ZEROBLOB", "LIKE",         "GLOB",      "SUBSTRING", "CAST"};
+        const QString upper = name.toUpper();
+        if (upper == QLatin1String("DATE"))
+            return ValueKind::Date;
+        if (noDate.contains(upper))
+            return upper == QLatin1String("COUNT") || upper == QLatin1String("SUM") ||
+                           upper == QLatin1String("AVG") || upper == QLatin1String("TOTAL")
+                       ? ValueKind::Number
+                       : ValueKind::Other;
+        if (!dateKeeping.contains(upper))
+            return ValueKind::Unknown;
+        // The first argument decides: MAX(Datum), COALESCE(Datum, ...).
+        int first = open + 1;
+        if (tokenAt(first) && m_tokens[first].isWord(QLatin1StringView("DISTINCT")))
+            ++first;
+        int end = first;
+        int depth = 0;
+        for (; end < close; ++end) {
+            const Token& t = m_tokens[end];
+            if (t.isSymbol(QLatin1StringView("(")))
+                ++depth;
+            else if (t.isSymbol(QLatin1StringView(")")))
+                --depth;
+            else if (depth == 0 && t.isSymbol(QLatin1StringView(",")))
+                break;
+        }
+        if (end <= first)
+            return ValueKind::Unknown;
+        const Operand arg = operandEndingAt(end - 1, first);
+        return arg.first == first ? arg.kind : ValueKind::Unknown;
+    }
+
+    int matchingOpenParen(int close) const {
+        int depth = 0;
+        for (int i = close; i >= 0; --i) {
+            if (m_tokens[i].isSymbol(QLatin1StringView(")")))
+                ++depth;
+            else if (m_tokens[i].isSymbol(QLatin1StringView("(")) && --depth == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    bool isFunctionName(int i) const {
+        const Token* t = tokenAt(i);
+        return t && t->kind == TokenKind::Word && !isClauseWord(*t);
+    }
+
+    // The operand that ends at token `last` (left of an operator). `lowest`:
+    // the operand may not reach further back (inside a function's arguments).
+    Operand operandEndingAt(int last, int lowest = 0) const {
+        const Token* t = tokenAt(last);
+        if (!t || last < lowest)
+            return {};
+        Operand op;
+        op.last = last;
+        if (t->role == Role::StringLiteral) {
+            op.first = last;
+            op.kind = ValueKind::Literal;
+        } else if (t->kind == TokenKind::Number || t->kind == TokenKind::Parameter) {
+            op.first = last;
+            op.kind = ValueKind::Other;
+        } else if (t->isSymbol(QLatin1StringView(")"))) {
+            const int open = matchingOpenParen(last);
+            if (open < lowest)
+                return {};
+            if (open > lowest && isFunctionName(open - 1)) {
+                op.first = open - 1;
+                op.kind = functionKind(m_tokens[open - 1].text, open, last);
+            } else {
+                op.first = open;
+                op.kind = ValueKind::Unknown; // a subquery or an expression in parentheses
+            }
+        } else if (const ColumnRef ref = columnEndingAt(last); ref.valid() && ref.first >= lowest) {
+            op.first = ref.first;
+            op.kind = columnKind(ref);
+        } else {
+            return {};
+        }
+        if (!boundaryBefore(op.first))
+            op.kind = ValueKind::Unknown; // part of a larger expression
+        return op;
+    }
+
+    // The operand that starts at token `first` (right of an operator).
+    Operand operandStartingAt(int first) const {
+        const Token* t = tokenAt(first);
+        if (!t)
+            return {};
+        Operand op;
+        op.first = first;
+        if (t->role == Role::StringLiteral) {
+            op.last = first;
+            op.kind = ValueKind::Literal;
+        } else if (t->kind == TokenKind::Number || t->kind == TokenKind::Parameter) {
+            op.last = first;
+            op.kind = ValueKind::Other;
+        } else if (t->isSymbol(QLatin1StringView("("))) {
+            op.last = matchingParen(first);
+            op.kind = ValueKind::Unknown;
+        } else if (isFunctionName(first) && tokenAt(first + 1) &&
+                   m_tokens[first + 1].isSymbol(QLatin1StringView("("))) {
+            op.last = matchingParen(first + 1);
+            op.kind = functionKind(t->text, first + 1, op.last);
+        } else if (const ColumnRef ref = columnStartingAt(first); ref.valid()) {
+            op.last = ref.last;
+            op.kind = columnKind(ref);
+        } else {
+            return {};
+        }
+        if (op.last >= count() || !boundaryAfter(op.last))
+            op.kind = ValueKind::Unknown;
+        return op;
+    }
+
+    // A literal operand stands alone: no operator that binds tighter
+    // (concatenation, arithmetic) makes it part of a larger operand.
+    bool isStandaloneLiteral(int i) const {
+        return isLiteral(i) && boundaryBefore(i) && boundaryAfter(i);
+    }
+
+    // --- aliases ----------------------------------------------------------
+
+    // Names the statement gives to values ("MAX(Datum) AS Zuletzt", the
+    // column list of a WITH table) keep the kind of the value, so that a
+    // comparison with them can still be translated.
+    void collectAliases() {
+        for (int i = 1; i + 1 < count(); ++i) {
+            if (!m_tokens[i].isWord(QLatin1StringView("AS")) || !isNameToken(m_tokens[i + 1]))
+                continue;
+            const Operand value = operandEndingAt(i - 1);
+            const bool insideCast = value.first >= 2 &&
+                                    m_tokens[value.first - 1].isSymbol(QLatin1StringView("(")) &&
+                                    m_tokens[value.first - 2].isWord(QLatin1StringView("CAST"));
+            if (value.first >= 0 && value.kind != ValueKind::Unknown && !insideCast)
+                noteAlias(m_tokens[i + 1].value, value.kind);
+        }
+        for (const auto& [list, body] : std::as_const(m_cteColumnLists))
+            collectCteColumnKinds(list, body);
+    }
+
+    void noteAlias(const QString& name, ValueKind kind) {
+        if (kind == ValueKind::Literal)
+            kind = ValueKind::Other;
+        const QString key = name.toLower();
+        const auto it = m_aliasKinds.constFind(key);
+        // One name for values of different kinds: cannot be told.
+        m_aliasKinds.insert(key, it == m_aliasKinds.constEnd() || *it == kind ? kind
+                                                                              : ValueKind::Unknown);
+    }
+
+    // "name (c1, c2) AS (SELECT e1, e2 FROM ...)": ci gets the kind of ei.
+    void collectCteColumnKinds(int listOpen, int bodyOpen) {
+        QStringList names;
+        const int listClose = matchingParen(listOpen);
+        for (int k = listOpen + 1; k < listClose; ++k) {
+            if (isNameToken(m_tokens[k]))
+                names.append(m_tokens[k].value);
+        }
+        int k = bodyOpen + 1;
+        if (!tokenAt(k) || !m_tokens[k].isWord(QLatin1StringView("SELECT")))
+            return;
+        ++k;
+        if (tokenAt(k) && (m_tokens[k].isWord(QLatin1StringView("DISTINCT")) ||
+                           m_tokens[k].isWord(QLatin1StringView("ALL"))))
+            ++k;
+        const int bodyClose = matchingParen(bodyOpen);
+        if (bodyClose >= count())
+            return; // not closed: SQLite refuses the statement anyway
+        int itemStart = k;
+        int column = 0;
+        int depth = 0;
+        for (; k <= bodyClose && column < names.size(); ++k) {
+            const Token& t = m_tokens[k];
+            if (t.isSymbol(QLatin1StringView("(")) && k != bodyClose) {
+                ++depth;
+                continue;
+            }
+            if (t.isSymbol(QLatin1StringView(")")) && k != bodyClose) {
+                --depth;
+                continue;
+            }
+            const bool itemEnd =
+                k == bodyClose || (depth == 0 && (t.isSymbol(QLatin1StringView(",")) ||
+                                                  t.isWord(QLatin1StringView("FROM"))));
+            if (!itemEnd)
+                continue;
+            int last = k - 1;
+            if (last - 1 > itemStart && m_tokens[last - 1].isWord(QLatin1StringView("AS")))
+                last -= 2;
+            const Operand value = operandEndingAt(last, itemStart);
+            noteAlias(names[column++], value.first == itemStart ? value.kind : ValueKind::Unknown);
+            if (!t.isSymbol(QLatin1StringView(",")))
+                break;
+            itemStart = k + 1;
+        }
+    }
+
+    // --- literals compared with fields -------------------------------------
+
+    void rewriteLiterals() {
         if (m_tables.isEmpty())
             return;
+        collectAliases();
         for (int i = 0; i < count(); ++i) {
             const Token& t = m_tokens[i];
             if (isComparison(t)) {
@@ -702,39 +955,36 @@ private:
     }
 
     void rewriteComparison(int op) {
-        const ColumnRef left = columnEndingAt(op - 1);
-        if (isDateColumn(left) && boundaryBefore(left.first) && isLiteral(op + 1) &&
-            boundaryAfter(op + 1))
-            rewriteDate(op + 1);
-        const ColumnRef right = columnStartingAt(op + 1);
-        if (isDateColumn(right) && boundaryAfter(right.last) && isLiteral(op - 1) &&
-            boundaryBefore(op - 1))
-            rewriteDate(op - 1);
+        const Operand left = operandEndingAt(op - 1);
+        const Operand right = operandStartingAt(op + 1);
+        if (left.kind == ValueKind::Literal && isStandaloneLiteral(left.last))
+            rewriteLiteral(left.last, right.kind, right);
+        if (right.kind == ValueKind::Literal && isStandaloneLiteral(right.first))
+            rewriteLiteral(right.first, left.kind, left);
     }
 
-    ColumnRef columnBeforeKeyword(int keyword) const {
+    Operand operandBeforeKeyword(int keyword) const {
         int last = keyword - 1;
         if (tokenAt(last) && m_tokens[last].isWord(QLatin1StringView("NOT")))
             --last;
-        const ColumnRef ref = columnEndingAt(last);
-        return isDateColumn(ref) && boundaryBefore(ref.first) ? ref : ColumnRef{};
+        return operandEndingAt(last);
     }
 
     void rewriteBetween(int between) {
-        if (!columnBeforeKeyword(between).valid())
-            return;
+        const Operand subject = operandBeforeKeyword(between);
         const Token* andWord = tokenAt(between + 2);
-        if (!andWord || !andWord->isWord(QLatin1StringView("AND")))
+        if (!andWord || !andWord->isWord(QLatin1StringView("AND"))) {
+            // Bounds that are expressions: a date text among them cannot be placed.
             return;
+        }
         if (isLiteral(between + 1))
-            rewriteDate(between + 1);
+            rewriteLiteral(between + 1, subject.kind, subject);
         if (isLiteral(between + 3) && boundaryAfter(between + 3))
-            rewriteDate(between + 3);
+            rewriteLiteral(between + 3, subject.kind, subject);
     }
 
     void rewriteInList(int in) {
-        if (!columnBeforeKeyword(in).valid())
-            return;
+        const Operand subject = operandBeforeKeyword(in);
         if (!tokenAt(in + 1) || !m_tokens[in + 1].isSymbol(QLatin1StringView("(")))
             return;
         for (int j = in + 2; tokenAt(j + 1); j += 2) {
@@ -743,10 +993,69 @@ private:
             if (!lastItem && !after.isSymbol(QLatin1StringView(",")))
                 return; // not a plain list of values
             if (isLiteral(j))
-                rewriteDate(j);
+                rewriteLiteral(j, subject.kind, subject);
             if (lastItem)
                 return;
         }
+    }
+
+    // The literal at `i` is compared with `other`, of kind `kind`.
+    void rewriteLiteral(int i, ValueKind kind, const Operand& other) {
+        switch (kind) {
+        case ValueKind::Date:
+            rewriteDate(i);
+            break;
+        case ValueKind::Number:
+            rewriteGermanDecimal(i);
+            break;
+        case ValueKind::Unknown:
+            refuseUncertainDate(i, other);
+            break;
+        case ValueKind::Literal:
+        case ValueKind::Other:
+            break;
+        }
+    }
+
+    // Day, month and year as a German date is written, possible or not.
+    static bool looksLikeGermanDate(const QString& value) {
+        static const QRegularExpression shape(
+            QStringLiteral("^\\s*\\d{1,2}\\s*\\.\\s*\\d{1,2}\\s*\\.\\s*\\d{2,4}\\s*$"));
+        return shape.match(value).hasMatch();
+    }
+
+    void refuseUncertainDate(int i, const Operand& other) const {
+        const Token& t = m_tokens[i];
+        if (!looksLikeGermanDate(t.value))
+            return;
+        QString operand;
+        if (other.first >= 0 && other.last < count() && other.last >= other.first)
+            operand = m_text.mid(m_tokens[other.first].start,
+                                 m_tokens[other.last].end() - m_tokens[other.first].start);
+        const QString against = operand.isEmpty()
+                                    ? QStringLiteral("einem Ausdruck")
+                                    : QStringLiteral("„%1“").arg(operand.simplified());
+        fail(QStringLiteral("„%1“ in %2 sieht wie ein Datum aus, wird aber mit %3 verglichen, "
+                            "von dem nicht zu erkennen ist, ob es ein Datum ist. Vergleichen "
+                            "Sie das Datum direkt mit einem Datumsfeld (zum Beispiel "
+                            "„Datum >= \"01.03.1999\"“) oder schreiben Sie es als "
+                            "„\"1999-03-01\"“.")
+                 .arg(t.value, where(t), against));
+    }
+
+    void rewriteGermanDecimal(int i) {
+        Token& t = m_tokens[i];
+        if (t.rewritten)
+            return;
+        static const QRegularExpression german(
+            QStringLiteral("^\\s*([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+),(\\d+)\\s*$"));
+        const QRegularExpressionMatch m = german.match(t.value);
+        if (!m.hasMatch())
+            return;
+        QString digits = m.captured(2);
+        digits.remove(QLatin1Char('.'));
+        t.rewritten = true;
+        t.replacement = m.captured(1) + digits + QLatin1Char('.') + m.captured(3);
     }
 
     void rewriteDate(int i) {
@@ -784,6 +1093,7 @@ private:
     TranslatedSql buildOutput() const {
         TranslatedSql out;
         out.attachments = m_attachments;
+        out.originalLength = int(m_text.size());
         QString& sql = out.sql;
         int copied = 0; // end of the original text copied so far
         for (const Token& t : m_tokens) {
@@ -809,6 +1119,8 @@ private:
     std::vector<Token> m_tokens;
     int m_textEnd = int(m_text.size()); // a trailing ";" and what follows it are left out
     QSet<QString> m_cteNames;
+    QList<QPair<int, int>> m_cteColumnLists; // "(" of a WITH table's column list, "(" of its body
+    QHash<QString, ValueKind> m_aliasKinds;  // lower-case alias -> kind of its value
     QList<AttachedTable> m_attachments;
     QList<SqlTableInfo> m_tables;     // every table reference, in order
     QHash<QString, int> m_tableIndex; // lower-case name or alias -> m_tables
@@ -832,7 +1144,8 @@ int TranslatedSql::originalOffset(int translatedOffset) const {
     // Inside a rewritten token the lengths differ: stay within the token.
     if (next != positionMap.end())
         original = std::min(original, std::max(it->second, next->second - 1));
-    return original;
+    // Text added at the end (a collation) belongs to the last character.
+    return std::min(original, originalLength);
 }
 
 int TranslatedSql::originalOffsetFromUtf8(int byteOffset) const {
@@ -930,8 +1243,31 @@ QString germanSqliteMessage(const QString& sqliteMessage) {
          "Eine Aggregatfunktion mit DISTINCT braucht genau ein Argument."},
         {R"re(^database is locked$)re",
          "Die Tabelle ist gesperrt: ein anderer Vorgang benutzt sie gerade."},
-        {R"re(^database disk image is malformed$)re", "Die Tabellendatei ist beschädigt."},
-        {R"re(^file is not a database$)re", "Die Datei ist keine Tabelle dieses Programms."},
+        {R"re(^database disk image is malformed$)re",
+         "Die Tabellendatei ist beschädigt. Laden Sie die letzte Sicherung („Datei“ > „Laden aus "
+         "Datenpfad“)."},
+        {R"re(^file is not a database$)re",
+         "Die Datei ist keine Tabelle dieses Programms oder ist beschädigt. Laden Sie die letzte "
+         "Sicherung („Datei“ > „Laden aus Datenpfad“)."},
+        {R"re(^database or disk is full$)re",
+         "Auf dem Datenträger ist nicht genug Platz. Schaffen Sie Platz und versuchen Sie es "
+         "noch einmal."},
+        {R"re(^not authorized$)re",
+         "Die Abfrage verwendet etwas, das nicht erlaubt ist: sie darf nur die Tabellen des "
+         "Datenordners lesen."},
+        {R"re(^parser stack overflow$)re",
+         "Die Abfrage ist zu tief verschachtelt (zu viele Klammern oder Unterabfragen "
+         "ineinander). Bitte vereinfachen Sie sie."},
+        {R"re(^Expression tree is too large \(maximum depth (\d+)\)$)re",
+         "Die Abfrage ist zu groß: ein Ausdruck ist tiefer verschachtelt als die erlaubten %1 "
+         "Ebenen. Bitte vereinfachen Sie sie."},
+        {R"re(^string or blob too big$)re",
+         "Ein Wert der Abfrage wird zu groß: ein Text oder Binärwert überschreitet die erlaubte "
+         "Größe."},
+        {R"re(^too many terms in ORDER BY clause$)re",
+         "ORDER BY hat zu viele Begriffe. Bitte sortieren Sie nach weniger Feldern."},
+        {R"re(^too many terms in GROUP BY clause$)re",
+         "GROUP BY hat zu viele Begriffe. Bitte gruppieren Sie nach weniger Feldern."},
         {R"re(^unable to open database(?: file)?(?:: (.*))?$)re",
          "Die Tabellendatei kann nicht geöffnet werden."},
         {R"re(^interrupted$)re", "Die Abfrage wurde abgebrochen."},

@@ -37,6 +37,7 @@ struct TranslatedSql {
     // Sorted pairs (offset in sql, offset in the original text), so an error
     // position that SQLite reports can be shown in the user's own text.
     QList<QPair<int, int>> positionMap;
+    int originalLength = 0; // of the user's text: mapped offsets stay within it
 
     int originalOffset(int translatedOffset) const;
     // The same for a byte offset into the UTF-8 form of `sql`, as

@@ -83,8 +83,30 @@ QString failure(const QString& text, const TranslatedSql& translated, sqlite3* d
                               prepared ? -1 : sqlite3_error_offset(db));
 }
 
+qint64& ceiling() {
+    static qint64 bytes = 512LL * 1024 * 1024;
+    return bytes;
+}
+
+// SQLite's own bound on a single text or blob, and a hard bound on all its
+// memory beyond which allocations fail: a backstop behind the progress check.
+void applyLimits(sqlite3* db) {
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, int(std::min<qint64>(ceiling() / 8, 1000000000)));
+    sqlite3_hard_heap_limit64(std::max<qint64>(2 * ceiling(), sqlite3_hard_heap_limit64(-1)));
+}
+
+QString ceilingMessage() {
+    return QStringLiteral("Die Abfrage braucht mehr als %1 MB Arbeitsspeicher und wurde "
+                          "angehalten. Schränken Sie sie ein, zum Beispiel mit WHERE oder LIMIT.")
+        .arg(ceiling() / (1024 * 1024));
+}
+
 std::unique_ptr<Connection> attachedConnection(const TranslatedSql& translated) {
     auto connection = std::make_unique<Connection>(QString(), Connection::Mode::Memory);
+    applyLimits(connection->handle());
+    // Sorting and grouping stay in memory, under the ceiling, rather than
+    // filling the disk with temporary files.
+    connection->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     for (const AttachedTable& t : translated.attachments) {
         connection->attach(t.table.filePath, t.schema, true);
         // Read through a memory map: no copy of every page into the cache.
@@ -120,6 +142,9 @@ void Query::doOpen() {
                            &tail) != SQLITE_OK)
         throw EngineError(failure(text, translated, connection->handle(), false));
     Statement statement(connection.get(), stmt);
+    m_cancelled = false;
+    m_stoppedAtCeiling = false;
+    sqlite3_progress_handler(connection->handle(), 2000, &Query::onProgress, this);
     if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";")
         throw EngineError(QStringLiteral("Eine Abfrage darf nur aus einer Anweisung bestehen."));
     if (!sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) == 0)
@@ -169,10 +194,15 @@ void Query::read(qsizetype upTo) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
             m_rows.appendFromStatement(stmt);
+            if (overCeiling()) {
+                m_stoppedAtCeiling = true;
+                finish();
+                throw EngineError(ceilingMessage());
+            }
             continue;
         }
         if (rc != SQLITE_DONE) {
-            const QString message = failure(sql(), m_translation, m_connection->handle(), true);
+            const QString message = stepFailure();
             finish();
             throw EngineError(message);
         }
@@ -181,6 +211,102 @@ void Query::read(qsizetype upTo) {
     }
     if (int(m_rows.rowCount()) != before && isActive())
         emit rowsFetched(int(m_rows.rowCount()));
+}
+
+qint64 Query::memoryCeiling() {
+    return ceiling();
+}
+
+void Query::setMemoryCeiling(qint64 bytes) {
+    ceiling() = bytes;
+}
+
+bool Query::overCeiling() const {
+    return sqlite3_memory_used() + qint64(m_rows.bytesUsed()) > ceiling();
+}
+
+int Query::onProgress(void* query) {
+    auto* self = static_cast<Query*>(query);
+    if (self->overCeiling()) {
+        self->m_stoppedAtCeiling = true;
+        return 1;
+    }
+    if (self->m_progress && self->m_progress()) {
+        self->m_cancelled = true;
+        return 1;
+    }
+    return 0;
+}
+
+QString Query::stepFailure() const {
+    if (m_stoppedAtCeiling)
+        return ceilingMessage();
+    const int code = sqlite3_errcode(m_connection->handle());
+    if (code == SQLITE_NOMEM)
+        return ceilingMessage();
+    if (code == SQLITE_TOOBIG)
+        return QStringLiteral("Ein Wert der Abfrage würde größer als %1 MB; so viel "
+                              "Arbeitsspeicher darf ein einzelner Wert nicht belegen. Die Abfrage "
+                              "wurde angehalten.")
+            .arg(sqlite3_limit(m_connection->handle(), SQLITE_LIMIT_LENGTH, -1) / (1024 * 1024));
+    return failure(sql(), m_translation, m_connection->handle(), true);
+}
+
+void Query::watchConnection(sqlite3* db) {
+    applyLimits(db);
+    sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    qint64 pageSize = 4096;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        pageSize = std::max<qint64>(sqlite3_column_int64(stmt, 0), 512);
+    sqlite3_finalize(stmt);
+    const QByteArray pages = QByteArray::number(ceiling() / pageSize);
+    sqlite3_exec(db, ("PRAGMA main.max_page_count=" + pages).constData(), nullptr, nullptr,
+                 nullptr);
+    m_cancelled = false;
+    m_stoppedAtCeiling = false;
+    sqlite3_progress_handler(db, 2000, &Query::onProgress, this);
+}
+
+QString Query::watchedFailure(sqlite3* db, const QString& engineMessage) const {
+    if (m_stoppedAtCeiling)
+        return ceilingMessage();
+    if (m_cancelled)
+        return QStringLiteral("Die Abfrage wurde abgebrochen.");
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) {
+        return QStringLiteral("Das Ergebnis der Abfrage wäre größer als %1 MB und wurde nicht "
+                              "gespeichert. Schränken Sie die Abfrage ein, zum Beispiel mit "
+                              "WHERE oder LIMIT.")
+            .arg(ceiling() / (1024 * 1024));
+    }
+    return engineMessage;
+}
+
+void Query::streamRows(const std::function<void(const Row&)>& onRow) {
+    for (qsizetype r = 0; r < m_rows.rowCount(); ++r)
+        onRow(m_rows.row(r));
+    if (!m_exhausted) {
+        RowStore one(m_rows.columnCount());
+        sqlite3_stmt* stmt = m_statement.handle();
+        for (;;) {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                if (one.rowCount() >= 1024)
+                    one.clear();
+                one.appendFromStatement(stmt);
+                onRow(one.row(one.rowCount() - 1));
+                continue;
+            }
+            if (rc != SQLITE_DONE) {
+                const QString message = stepFailure();
+                close();
+                throw EngineError(message);
+            }
+            break;
+        }
+    }
+    close();
 }
 
 void Query::finish() {

@@ -6,6 +6,7 @@
 #include "store/RowStore.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace qv {
@@ -52,6 +53,32 @@ public:
     // rows and let the file go.
     static void releaseFile(const QString& filePath);
 
+    // A free query may take at most this much memory: SQLite's working memory
+    // and the rows kept here together (512 MB unless set otherwise). A query
+    // that needs more stops with a German message; so does a single value
+    // longer than an eighth of it.
+    static qint64 memoryCeiling();
+    static void setMemoryCeiling(qint64 bytes);
+
+    // Called now and then while the statement works (many times a second);
+    // returning true stops the statement ("Die Abfrage wurde abgebrochen.").
+    // A window runs its events here to show progress and a cancel button.
+    using ProgressCallback = std::function<bool()>;
+    void setProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
+
+    // A copy that runs this query's statement on a connection of its own,
+    // straight into a table file, is put under the same progress callback
+    // and ceilings; the file it writes may grow to the ceiling.
+    void watchConnection(sqlite3* db);
+    // The German message for a failure on a watched connection: stopped by
+    // the callback, past a ceiling, or `engineMessage`.
+    QString watchedFailure(sqlite3* db, const QString& engineMessage) const;
+
+    // Hands every row of the result to `onRow` as it is read, keeping none of
+    // them beyond the first ones, and closes the query: for output that goes
+    // elsewhere, however long the result is. Throws EngineError.
+    void streamRows(const std::function<void(const Row&)>& onRow);
+
 protected:
     void doOpen() override;
     void doClose() override;
@@ -64,6 +91,9 @@ protected:
 private:
     void read(qsizetype upTo); // reads until `upTo` rows are there or the result ends
     void finish();             // the statement is done: let the files go
+    static int onProgress(void* query);
+    QString stepFailure() const; // the German message after a failed step
+    bool overCeiling() const;
 
     QStringList m_lines;
     TranslatedSql m_translation;
@@ -71,6 +101,9 @@ private:
     std::unique_ptr<Connection> m_connection;
     Statement m_statement;
     bool m_exhausted = true;
+    ProgressCallback m_progress;
+    bool m_cancelled = false;
+    bool m_stoppedAtCeiling = false;
 };
 
 } // namespace qv

@@ -76,6 +76,7 @@ char* RowStore::reserve(size_t bytes) {
         m_blockSize = std::max(BlockSize, bytes);
         m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
         m_blockUsed = 0;
+        m_bytes += m_blockSize;
     }
     char* p = m_blocks.back().get() + m_blockUsed;
     m_blockUsed += bytes;
@@ -217,7 +218,7 @@ QVector<QVariant> RowStore::row(qsizetype row) const {
 void RowStore::clear() {
     m_blocks.clear();
     m_rows.clear();
-    m_blockUsed = m_blockSize = 0;
+    m_blockUsed = m_blockSize = m_bytes = 0;
 }
 
 RowStore::ColumnProfile RowStore::profile(int column) const {

@@ -26,6 +26,8 @@ public:
     void bindRow(qsizetype row, sqlite3_stmt* stmt) const;
     QVector<QVariant> row(qsizetype row) const;
     void clear();
+    // The memory the rows take.
+    size_t bytesUsed() const { return m_bytes + m_rows.capacity() * sizeof(const char*); }
 
     // What the values of one column are, for result columns that have no
     // declared type.
@@ -42,6 +44,7 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockUsed = 0;
     size_t m_blockSize = 0;
+    size_t m_bytes = 0;
     std::vector<const char*> m_rows;
 };
 

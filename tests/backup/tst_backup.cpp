@@ -15,6 +15,8 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <zip.h>
 
 using namespace qv;
@@ -45,7 +47,10 @@ bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& memb
         return false;
     for (const auto& [name, data] : members) {
         zip_source_t* source = zip_source_buffer(archive, data.constData(), data.size(), 0);
-        if (zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        // libzip takes a name with control characters only as raw bytes.
+        const bool raw = std::any_of(name.begin(), name.end(), [](QChar c) { return c < ' '; });
+        if (zip_file_add(archive, name.toUtf8().constData(), source,
+                         raw ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_UTF_8) < 0) {
             zip_discard(archive);
             return false;
         }
@@ -95,6 +100,14 @@ private slots:
     void headlessCommands_data();
     void headlessCommands();
     void headlessRestoreRefusedWhileTheProgramIsOpen();
+
+    void saveRefusesADamagedTableAndKeepsTheLastArchive_data();
+    void saveRefusesADamagedTableAndKeepsTheLastArchive();
+    void restoreWritesOnlyTheProgramsOwnFiles();
+    void restoreRefusesAnArchiveThatUnpacksTooMuch();
+    void restoredWalTableLeavesNothingBehind();
+    void restoreRefusesCaseTwins();
+    void restoreOntoAFullDiskBlamesTheDisk();
 
 private:
     backup::Outcome save(const QString& backupFolder) {
@@ -321,7 +334,7 @@ void TestBackup::headlessCommands_data() {
                             << "backup" << 0 << "13 Dateien in „";
     QTest::newRow("restore") << "restore"
                              << "prog"
-                             << "backup" << 0 << "13 Dateien aus „";
+                             << "backup" << 0 << "12 Dateien aus „";
     QTest::newRow("restore without archive") << "restore"
                                              << "prog"
                                              << "empty" << 1 << "Error - no zip file specified";
@@ -378,6 +391,160 @@ void TestBackup::headlessRestoreRefusedWhileTheProgramIsOpen() {
     QCOMPARE(backup::runRestoreCommand(m_program, m_backup, out, err), 1);
     err.flush();
     QVERIFY2(errText.contains("QV-Pendrova ist geöffnet"), qPrintable(errText));
+    QCOMPARE(allFiles(m_program), before);
+}
+
+void TestBackup::saveRefusesADamagedTableAndKeepsTheLastArchive_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("random bytes") << "random"
+                                  << "keine lesbare Tabelle";
+    QTest::newRow("zero length") << "empty"
+                                 << "keine lesbare Tabelle";
+    QTest::newRow("other fields") << "fields"
+                                  << "nicht die Felder von „Master.db“";
+    QTest::newRow("another table") << "another"
+                                   << "Master.db";
+}
+
+// A save must never replace the last good archive by one that a restore
+// refuses: every table is checked as a restore will check it.
+void TestBackup::saveRefusesADamagedTableAndKeepsTheLastArchive() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QVERIFY(save(m_backup).ok);
+    const QString archive = m_backup + "/daten.pd";
+    const QByteArray lastGood = readAll(archive);
+    const QByteArray tanken = readAll(m_program + "/Tanken.db");
+
+    QByteArray damaged;
+    if (kind == "random") {
+        for (int i = 0; i < 8192; ++i)
+            damaged.append(char((i * 7919 + 13) % 251));
+    } else if (kind == "fields") {
+        damaged = otherTable(*m_root);
+    } else if (kind == "another") {
+        damaged = tanken;
+    }
+    QVERIFY(writeFile(m_program + "/Master.db", damaged));
+
+    const backup::Outcome outcome = save(m_backup);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.damagedTable, QString("Master.db"));
+    for (const QString& word :
+         {QString("Die Tabelle „Master.db“ ist beschädigt"), reason, QString("bleibt unverändert")})
+        QVERIFY2(outcome.error.contains(word), qPrintable(outcome.error + " <-> " + word));
+    QCOMPARE(readAll(archive), lastGood);
+
+    // The headless command says the same and fails.
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    QCOMPARE(backup::runSaveCommand(m_program, m_backup, out, err), 1);
+    err.flush();
+    QVERIFY2(errText.contains("„Master.db“"), qPrintable(errText));
+    QCOMPARE(readAll(archive), lastGood);
+
+    // The last good archive brings the table back.
+    const backup::Outcome restored = restore(m_backup);
+    QVERIFY2(restored.ok, qPrintable(restored.error));
+    QCOMPARE(integrity(m_program + "/Master.db"), QString("ok"));
+    QCOMPARE(readAll(m_program + "/Tanken.db"), tanken);
+}
+
+void TestBackup::restoreWritesOnlyTheProgramsOwnFiles() {
+    const QByteArray master = readAll(m_program + "/Master.db");
+    QVERIFY(
+        writeZip(m_backup + "/daten.pd", {{"Master.db", master},
+                                          {"Master.MB", "memo"},
+                                          {"bomb.db", QByteArray(100000, '\0')},
+                                          {"Mas\x01ter.db", master},
+                                          {TZipArchiver::ExtractJournalName, "Master.db\n"},
+                                          {".Master.db.abcdef.part", master},
+                                          {"notes.txt", "x"},
+                                          {"Master.db.db", master},
+                                          {"sub/Termine.DB", readAll(m_program + "/Termine.DB")}}));
+    QVERIFY(QFile::remove(m_program + "/Master.db"));
+    QStringList before = QDir(m_program).entryList(QDir::Files | QDir::Hidden);
+
+    const backup::Outcome outcome = restore(m_backup);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(outcome.files, 3);
+    QStringList expected = before + QStringList{"Master.db", "Master.MB"};
+    expected.removeDuplicates();
+    expected.sort();
+    QStringList after = QDir(m_program).entryList(QDir::Files | QDir::Hidden);
+    after.sort();
+    QCOMPARE(after, expected);
+    QCOMPARE(readAll(m_program + "/Master.db"), master);
+    QCOMPARE(outcome.skipped.size(), 6);
+    const QString text = backup::skippedMembersText(outcome.skipped);
+    for (const QString& name : {QString("„bomb.db“"), QString("„notes.txt“"),
+                                QString("„%1“").arg(TZipArchiver::ExtractJournalName)})
+        QVERIFY2(text.contains(name), qPrintable(text));
+    QVERIFY2(!text.contains(QChar(1)), qPrintable(text));
+}
+
+void TestBackup::restoreRefusesAnArchiveThatUnpacksTooMuch() {
+    // 300 MB of zeros pack into a few hundred kilobytes.
+    const QByteArray zeros(300 * 1024 * 1024, '\0');
+    QVERIFY(writeZip(m_backup + "/daten.pd", {{"Tanken.db", zeros}}));
+    QVERIFY(QFileInfo(m_backup + "/daten.pd").size() < 1024 * 1024);
+    const Files before = allFiles(m_program);
+    const backup::Outcome outcome = restore(m_backup);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains("fache seiner Größe"), qPrintable(outcome.error));
+    QCOMPARE(allFiles(m_program), before);
+}
+
+void TestBackup::restoredWalTableLeavesNothingBehind() {
+    const QString other = makeFolder(*m_root, "other");
+    schema::createTables(other);
+    QCOMPARE(addRefuellings(other, 40, "WAL"), QString());
+    QCOMPARE(runSql(other + "/Tanken.db", "PRAGMA journal_mode=WAL"), QString("wal"));
+    QCOMPARE(readAll(other + "/Tanken.db").at(18), char(2));
+    QVERIFY(writeZip(m_backup + "/daten.pd", {{"Tanken.db", readAll(other + "/Tanken.db")}}));
+
+    const backup::Outcome outcome = restore(m_backup);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(firstPlate(m_program), QString("WAL-1"));
+    QCOMPARE(readAll(m_program + "/Tanken.db").at(18), char(1));
+    QCOMPARE(runSql(m_program + "/Tanken.db", "PRAGMA journal_mode"), QString("delete"));
+    QCOMPARE(QDir(m_program).entryList({"*-wal", "*-shm"}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+void TestBackup::restoreRefusesCaseTwins() {
+    QVERIFY(save(m_backup).ok);
+    QVERIFY(QFile::copy(m_program + "/Master.db", m_program + "/master.db"));
+    QCOMPARE(addRefuellings(m_program, 5, "NACH"), QString());
+    const Files before = allFiles(m_program);
+    const backup::Outcome outcome = restore(m_backup);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains("„Master.db“ und „master.db“"), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains("Es wurde nichts verändert"), qPrintable(outcome.error));
+    QCOMPARE(allFiles(m_program), before);
+}
+
+void TestBackup::restoreOntoAFullDiskBlamesTheDisk() {
+    QCOMPARE(addRefuellings(m_program, 3000, "VOLL"), QString());
+    QVERIFY(save(m_backup).ok);
+    const Files before = allFiles(m_program);
+    // A file size limit fails the writes as a full disk does.
+    struct rlimit old {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const backup::Outcome outcome = restore(m_backup);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains("nicht genug Platz"), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains("Das Archiv ist in Ordnung"), qPrintable(outcome.error));
+    QVERIFY2(!outcome.error.contains("beschädigt"), qPrintable(outcome.error));
     QCOMPARE(allFiles(m_program), before);
 }
 

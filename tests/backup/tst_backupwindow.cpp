@@ -64,6 +64,8 @@ private slots:
     void noNetworkFolderIsAnError_data();
     void noNetworkFolderIsAnError();
     void settingsWindowThroughTheMenu();
+    void saveOfADamagedTableOffersTheLastBackup();
+    void startUpWithADamagedTableOffersTheLastBackup();
 
 private:
     void trigger(const QString& action) {
@@ -198,6 +200,60 @@ void TestBackupWindow::noNetworkFolderIsAnError() {
     QCOMPARE(m_dialogs->prompts().size(), 1);
     QCOMPARE(m_dialogs->prompts().at(0).icon, DialogService::Icon::Error);
     QVERIFY(m_dialogs->prompts().at(0).text.startsWith("Fehler !"));
+}
+
+namespace {
+
+void damage(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray bytes;
+    for (int i = 0; i < 8192; ++i)
+        bytes.append(char((i * 37 + 11) % 241));
+    file.write(bytes);
+}
+
+} // namespace
+
+void TestBackupWindow::saveOfADamagedTableOffersTheLastBackup() {
+    TStammForm& form = *m_window->form;
+    const QString program = m_window->folder.path();
+    const int vehicles = form.MasterTable->recordCount();
+    trigger("Speichern1");
+    const QByteArray lastGood = readAll(program + "/daten.pd");
+
+    damage(program + "/Master.db");
+    const qsizetype asked = m_dialogs->prompts().size();
+    m_dialogs->answerButton(DialogService::Button::Yes);
+    trigger("Speichern1");
+    QCOMPARE(m_dialogs->prompts().size(), asked + 1);
+    const QString question = m_dialogs->prompts().at(asked).text;
+    for (const QString& word : {QString("Die Tabelle „Master.db“ ist beschädigt"),
+                                QString("bleibt unverändert"), QString("letzte Sicherung")})
+        QVERIFY2(question.contains(word), qPrintable(question));
+    QCOMPARE(readAll(program + "/daten.pd"), lastGood);
+    QVERIFY(tablesAsAfterACommand(form));
+    QCOMPARE(form.MasterTable->recordCount(), vehicles);
+}
+
+void TestBackupWindow::startUpWithADamagedTableOffersTheLastBackup() {
+    const QString program = m_window->folder.path();
+    const int vehicles = m_window->form->MasterTable->recordCount();
+    trigger("Speichern1");
+    QVERIFY(m_window->closeAnswering(DialogService::Button::Ok));
+    m_window->form.reset();
+    damage(program + "/Master.db");
+
+    const qsizetype asked = m_dialogs->prompts().size();
+    m_dialogs->answerButton(DialogService::Button::Yes);
+    TStammForm& form = m_window->show();
+    QVERIFY(m_dialogs->prompts().size() > asked);
+    const QString question = m_dialogs->prompts().at(asked).text;
+    for (const QString& word : {QString("„Master.db“ kann nicht gelesen werden"),
+                                QString("letzte Sicherung"), QString("daten.pd")})
+        QVERIFY2(question.contains(word), qPrintable(question));
+    QVERIFY(form.MasterTable->isActive());
+    QCOMPARE(form.MasterTable->recordCount(), vehicles);
 }
 
 void TestBackupWindow::settingsWindowThroughTheMenu() {

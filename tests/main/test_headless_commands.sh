@@ -40,6 +40,22 @@ status=$?
 left=$("$program" sql "$work/demo" "SELECT COUNT(*) AS n FROM Master" | tail -1)
 [ "$left" = "$vehicles" ] || fail "DELETE changed the register"
 
+# sql prints rows as they come: the first rows of an endless result arrive
+# at once, and a query past the memory ceiling stops with a German message.
+first=$(timeout 60 "$program" sql "$work/demo" \
+    'WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n' |
+    head -3 | tail -1)
+[ "$first" = 2 ] || fail "endless result: no rows as they came ($first)"
+timeout 120 "$program" sql "$work/demo" \
+    'WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i, randomblob(1000) FROM n ORDER BY random()' \
+    >/dev/null 2>"$work/err"
+status=$?
+[ "$status" = 1 ] || fail "query past the ceiling: exit status $status"
+grep -q "Arbeitsspeicher" "$work/err" || fail "query past the ceiling: $(cat "$work/err")"
+"$program" sql "$work/demo" 'SELECT randomblob(300000000) AS b' >/dev/null 2>"$work/err" &&
+    fail "a 300 MB value was made"
+grep -q "Arbeitsspeicher" "$work/err" || fail "huge value: $(cat "$work/err")"
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures failure(s)"
     exit 1

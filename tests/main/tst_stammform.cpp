@@ -99,8 +99,8 @@ private slots:
     void cancelOnShutDownKeepsRunningAndWritesNothing();
     void okOnShutDownWritesEveryValueInOrder();
     void sizesAndStateAreKeptAcrossARestart();
-    void tablesThatCannotBeOpenedAskForAFolderOnce_data();
-    void tablesThatCannotBeOpenedAskForAFolderOnce();
+    void tablesThatCannotBeOpenedAreNamedBeforeTheFolderChooser_data();
+    void tablesThatCannotBeOpenedAreNamedBeforeTheFolderChooser();
 
     void menusCarryEveryEntrySeparatorAndDisabledState();
     void toolBarButtonsInOrderWithTheirHints();
@@ -291,24 +291,29 @@ void TstStammForm::sizesAndStateAreKeptAcrossARestart() {
     QCOMPARE(form.Settings.fensterWidth, 1100);
 }
 
-void TstStammForm::tablesThatCannotBeOpenedAskForAFolderOnce_data() {
+void TstStammForm::tablesThatCannotBeOpenedAreNamedBeforeTheFolderChooser_data() {
     QTest::addColumn<bool>("confirm");
     QTest::newRow("folder chosen") << true;
     QTest::newRow("cancelled") << false;
 }
 
-void TstStammForm::tablesThatCannotBeOpenedAskForAFolderOnce() {
+void TstStammForm::tablesThatCannotBeOpenedAreNamedBeforeTheFolderChooser() {
     QFETCH(bool, confirm);
     StammFormWindow w(StammFormWindow::Content::NoTables);
     test::TempFolder backups;
     auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
+    dialogs.answerButton(DialogService::Button::Ok);
     if (confirm)
         dialogs.answerFolder(backups.path());
     else
         dialogs.answerCancel();
     TStammForm& form = w.create();
-    QCOMPARE(dialogs.prompts().size(), 1); // the chooser, and no message of its own
-    QCOMPARE(dialogs.prompts().at(0).kind, ScriptedDialogService::Kind::Folder);
+    // First which table cannot be read (there is no backup to offer), then the chooser.
+    QCOMPARE(dialogs.prompts().size(), 2);
+    QVERIFY2(dialogs.prompts().at(0).text.contains("„Master.db“ kann nicht gelesen werden"),
+             qPrintable(dialogs.prompts().at(0).text));
+    QVERIFY(dialogs.prompts().at(0).text.contains("keine Sicherung"));
+    QCOMPARE(dialogs.prompts().at(1).kind, ScriptedDialogService::Kind::Folder);
     QCOMPARE(form.DataPath, confirm ? backups.path() : w.folder.path());
     QCOMPARE(form.ProgramFolder, w.folder.path());
     QVERIFY(!form.MasterTable->isActive());

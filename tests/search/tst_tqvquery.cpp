@@ -12,9 +12,11 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -52,6 +54,8 @@ private slots:
     void helpButtonsBringTheirViewToTheFront();
     void missingHelpFileStopsBeforeTheDialog();
     void closesOnlyThroughItsButtons();
+    void aLongQueryShowsProgressAndStopsOnAbbrechen();
+    void aLongExecuteStopsOnAbbrechenAndKeepsErgebnis();
 
 private:
     ScriptedDialogService* m_dialogs = nullptr;
@@ -526,6 +530,55 @@ void TstTQVQuery::closesOnlyThroughItsButtons() {
     QVERIFY(query.Execute());
     QVERIFY(driver.finished());
     QVERIFY(stillOpen);
+}
+
+void TstTQVQuery::aLongQueryShowsProgressAndStopsOnAbbrechen() {
+    DemoFleetCopy folder;
+    TQVQuery query;
+    query.setLanguageCodeLetter(QStringLiteral("D"));
+    query.setHelpPath(HelpPath);
+    query.setPath(folder.path());
+    m_dialogs->answerButton(Button::Ok);
+    QString label;
+    ModalDriver driver;
+    setQueryText(driver, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                        "FROM n) SELECT COUNT(*) FROM n"));
+    driver.click(QStringLiteral("TBTestQuery"))
+        .waitFor(QStringLiteral("QueryProgress"))
+        .then([&](QWidget* window) { label = child<QPushButton>(window, "BAbbrechen")->text(); })
+        .click(QStringLiteral("BAbbrechen"))
+        .waitFor(QStringLiteral("TQVQueryDialog"))
+        .click(QStringLiteral("TBCancel"));
+    QVERIFY(query.Execute());
+    QVERIFY(driver.finished());
+    QCOMPARE(label, QStringLiteral("Abbrechen"));
+    QCOMPARE(m_dialogs->prompts().size(), 1);
+    QVERIFY2(m_dialogs->prompts()[0].text.contains("Die Abfrage wurde abgebrochen."),
+             qPrintable(m_dialogs->prompts()[0].text));
+}
+
+// Executing copies the result straight into Ergebnis.db: "Abbrechen" stops
+// that too, before the disk fills, and Ergebnis keeps what it held.
+void TstTQVQuery::aLongExecuteStopsOnAbbrechenAndKeepsErgebnis() {
+    DemoFleetCopy folder;
+    TQVQuery query;
+    query.setLanguageCodeLetter(QStringLiteral("D"));
+    query.setHelpPath(HelpPath);
+    query.setPath(folder.path());
+    m_dialogs->answerButton(Button::Ok);
+    ModalDriver driver;
+    setQueryText(driver, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                        "FROM n) SELECT i FROM n"));
+    driver.click(QStringLiteral("TBExecute"))
+        .waitFor(QStringLiteral("QueryProgress"))
+        .click(QStringLiteral("BAbbrechen"));
+    query.Execute();
+    QVERIFY(driver.finished());
+    QCOMPARE(m_dialogs->prompts().size(), 1);
+    QVERIFY2(m_dialogs->prompts()[0].text.contains("Die Abfrage wurde abgebrochen."),
+             qPrintable(m_dialogs->prompts()[0].text));
+    QCOMPARE(platesInTable(folder.path(), QStringLiteral("Ergebnis.db")), QStringList{});
+    QCOMPARE(QDir(folder.path()).entryList({".*.new"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TstTQVQuery)

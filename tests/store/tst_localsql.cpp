@@ -1,3 +1,4 @@
+#include "store/Connection.h"
 #include "store/EngineError.h"
 #include "store/FieldDef.h"
 #include "store/GermanText.h"
@@ -217,8 +218,16 @@ private slots:
     void mapsOffsetsBackToTheUsersText();
     void germanDates_data();
     void germanDates();
+    void comparesDatesWhereverTheyStand_data();
+    void comparesDatesWhereverTheyStand();
+    void refusesWhatItCannotTell_data();
+    void refusesWhatItCannotTell();
     void describesPositions();
+    void mapsEveryOffsetIntoTheUsersText();
     void keepsUnknownSqliteMessages();
+    void wordsResourceAndDamageErrors_data();
+    void wordsResourceAndDamageErrors();
+    void damagedTableFileIsReportedInGerman();
 
 private:
     QTemporaryDir m_dir;
@@ -733,6 +742,107 @@ void TestLocalSql::germanDates() {
     QCOMPARE(result.has_value(), !iso.isEmpty());
 }
 
+// A date literal is compared as a date wherever it stands next to a date
+// field, and a German decimal as a number next to a number field; compared
+// as texts, each of these would select other rows without a word.
+void TestLocalSql::comparesDatesWhereverTheyStand_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("values");
+
+    const QString kasse = "SELECT Zaehler FROM Kasse WHERE ";
+    QTest::newRow("in parentheses") << kasse + "(Datum >= \"15.03.1999\")"
+                                    << "Zaehler" << QStringList{"2", "3"};
+    QTest::newRow("literal first, in parentheses") << kasse + "(\"15.03.1999\" <= Datum)"
+                                                   << "Zaehler" << QStringList{"2", "3"};
+    QTest::newRow("BETWEEN in parentheses")
+        << kasse + "(Datum BETWEEN \"01.03.1999\" AND \"31.03.1999\")"
+        << "Zaehler" << QStringList{"1", "2"};
+    QTest::newRow("NOT") << kasse + "NOT (Datum < \"15.03.1999\")"
+                         << "Zaehler" << QStringList{"2", "3"};
+    QTest::newRow("inside OR in parentheses")
+        << kasse + "Art = \"Wäsche\" AND (Datum < \"01.03.1999\" OR Datum > \"15.03.1999\")"
+        << "Zaehler" << QStringList{"3", "4"};
+    QTest::newRow("HAVING MAX")
+        << "SELECT Fahrzeug FROM Kasse GROUP BY Fahrzeug HAVING MAX(Datum) >= \"01.04.1999\""
+        << "Fahrzeug" << QStringList{"HH-X 512"};
+    QTest::newRow("alias of MAX in HAVING")
+        << "SELECT Fahrzeug, MAX(Datum) AS Zuletzt FROM Kasse GROUP BY Fahrzeug "
+           "HAVING Zuletzt < \"01.04.1999\""
+        << "Fahrzeug" << QStringList{"B-AB 12"};
+    QTest::newRow("WITH column list")
+        << "WITH k(Tag, Nr) AS (SELECT Datum, Zaehler FROM Kasse) SELECT Nr FROM k "
+           "WHERE Tag >= \"15.03.1999\""
+        << "Nr" << QStringList{"2", "3"};
+    QTest::newRow("WITH alias")
+        << "WITH k AS (SELECT Datum AS Tag, Zaehler FROM Kasse) SELECT Zaehler FROM k "
+           "WHERE Tag < \"01.03.1999\""
+        << "Zaehler" << QStringList{"4"};
+    QTest::newRow("German decimal against a number field")
+        << "SELECT * FROM Tanken WHERE Liter >= \"30,5\""
+        << "Km-Stand" << QStringList{"1000", "1500"};
+    QTest::newRow("German decimals in BETWEEN, literal first")
+        << "SELECT Zaehler FROM Kasse WHERE Betrag BETWEEN \"4,5\" AND \"10,25\" AND "
+           "\"7,0\" <= Betrag"
+        << "Zaehler" << QStringList{"1", "3"};
+}
+
+void TestLocalSql::comparesDatesWhereverTheyStand() {
+    QFETCH(QString, text);
+    QFETCH(QString, column);
+    QFETCH(QStringList, values);
+    const QueryResult result = runQuery(text, *m_catalog);
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QCOMPARE(result.column(column), values);
+}
+
+// A date text where the dialect cannot tell whether the other side is a
+// date is refused rather than compared as text; an impossible date is
+// refused wherever it stands.
+void TestLocalSql::refusesWhatItCannotTell_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words");
+
+    const QStringList unknown = {"nicht zu erkennen", "Datumsfeld"};
+    QTest::newRow("impossible date in parentheses")
+        << "SELECT * FROM Kasse WHERE (Datum >= \"99.99.2027\")"
+        << QStringList{"„99.99.2027“", "kein gültiges Datum"};
+    QTest::newRow("impossible date after NOT")
+        << "SELECT * FROM Kasse WHERE NOT (Datum BETWEEN \"1.1.1999\" AND \"31.6.1999\")"
+        << QStringList{"„31.6.1999“", "kein gültiges Datum"};
+    QTest::newRow("subquery against a date text")
+        << "SELECT * FROM Kasse WHERE (SELECT MAX(Datum) FROM Kasse) >= \"01.03.1999\""
+        << (unknown + QStringList{"„01.03.1999“", "„(SELECT MAX(Datum) FROM Kasse)“"});
+    QTest::newRow("expression against a date text")
+        << "SELECT * FROM Kasse WHERE Datum || '' >= \"01.03.1999\"" << unknown;
+    QTest::newRow("WITH column of unknown kind")
+        << "WITH k(Tag) AS (SELECT Datum || '' FROM Kasse) SELECT * FROM k "
+           "WHERE Tag >= \"01.03.1999\""
+        << (unknown + QStringList{"„Tag“"});
+}
+
+void TestLocalSql::refusesWhatItCannotTell() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    try {
+        translateLocalSql(text, *m_catalog);
+        QFAIL("the text was accepted");
+    } catch (const EngineError& e) {
+        for (const QString& word : words)
+            QVERIFY2(e.message().contains(word), qPrintable(e.message() + " <-> " + word));
+    }
+}
+
+// Text the translation adds at the end (a collation) maps to the end of the
+// user's text, never beyond it.
+void TestLocalSql::mapsEveryOffsetIntoTheUsersText() {
+    const QString text = "SELECT * FROM Master m ORDER BY m.Marke";
+    const TranslatedSql t = translateLocalSql(text, *m_catalog);
+    QVERIFY(t.sql.endsWith("COLLATE GERMAN"));
+    for (int offset = 0; offset <= t.sql.size(); ++offset)
+        QVERIFY2(t.originalOffset(offset) <= text.size(), qPrintable(QString::number(offset)));
+}
+
 void TestLocalSql::describesPositions() {
     QCOMPARE(describePosition("SELECT", 0), QStringLiteral("Zeile 1, Spalte 1"));
     QCOMPARE(describePosition("SELECT *\nFROM x", 11), QStringLiteral("Zeile 2, Spalte 3"));
@@ -747,6 +857,52 @@ void TestLocalSql::keepsUnknownSqliteMessages() {
     QCOMPARE(germanSqliteMessage("2nd ORDER BY term out of range - should be between 1 and 3"),
              QStringLiteral("Die Spaltennummer im 2. Begriff von ORDER BY liegt außerhalb des "
                             "Bereichs 1 bis 3."));
+}
+
+void TestLocalSql::wordsResourceAndDamageErrors_data() {
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QStringList>("words");
+    const QStringList backup = {"beschädigt", "letzte Sicherung", "Laden aus Datenpfad"};
+    QTest::newRow("not authorized") << "not authorized" << QStringList{"nicht erlaubt", "lesen"};
+    QTest::newRow("parser stack") << "parser stack overflow"
+                                  << QStringList{"zu tief verschachtelt", "vereinfachen"};
+    QTest::newRow("expression tree") << "Expression tree is too large (maximum depth 1000)"
+                                     << QStringList{"zu groß", "1000 Ebenen"};
+    QTest::newRow("too big") << "string or blob too big" << QStringList{"zu groß"};
+    QTest::newRow("ORDER BY terms")
+        << "too many terms in ORDER BY clause" << QStringList{"ORDER BY hat zu viele Begriffe"};
+    QTest::newRow("not a database") << "file is not a database" << backup;
+    QTest::newRow("malformed") << "database disk image is malformed" << backup;
+    QTest::newRow("disk full") << "database or disk is full" << QStringList{"nicht genug Platz"};
+}
+
+void TestLocalSql::wordsResourceAndDamageErrors() {
+    QFETCH(QString, english);
+    QFETCH(QStringList, words);
+    const QString german = germanSqliteMessage(english);
+    for (const QString& word : words)
+        QVERIFY2(german.contains(word), qPrintable(german + " <-> " + word));
+}
+
+// A table file of random bytes, as the engine opens it: the message is German.
+void TestLocalSql::damagedTableFileIsReportedInGerman() {
+    const QString path = m_dir.filePath("Kaputt.db");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes.append(char((i * 31 + 7) % 253));
+    file.write(bytes);
+    file.close();
+    try {
+        Connection connection(path, Connection::Mode::ReadOnly);
+        connection.prepare("SELECT * FROM sqlite_master");
+        QFAIL("the file was read");
+    } catch (const EngineError& e) {
+        QVERIFY2(e.message().contains("letzte Sicherung"), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains("not a database"), qPrintable(e.message()));
+    }
+    QFile::remove(path);
 }
 
 QTEST_GUILESS_MAIN(TestLocalSql)

@@ -64,7 +64,96 @@ private slots:
     void copyRefusesAnOpenTargetAndKeepsIt();
     void appendMatchesFieldsByPosition();
     void gridReadsMoreRowsAsItScrolls();
+    void queriesStopAtTheMemoryCeiling_data();
+    void queriesStopAtTheMemoryCeiling();
+    void streamedRowsAreNotKept();
+    void progressCallbackCancelsTheStatement();
 };
+
+namespace {
+
+const QString Endless = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                       "FROM n) ");
+
+// The ceiling for one test.
+struct CeilingScope {
+    explicit CeilingScope(qint64 bytes) : old(Query::memoryCeiling()) {
+        Query::setMemoryCeiling(bytes);
+    }
+    ~CeilingScope() { Query::setMemoryCeiling(old); }
+    qint64 old;
+};
+
+} // namespace
+
+// Queries that would grow without bound stop with a German message instead
+// of taking the machine's memory.
+void QueryTest::queriesStopAtTheMemoryCeiling_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("huge value") << "SELECT randomblob(300000000) AS b FROM Tanken";
+    QTest::newRow("endless recursion, sorted")
+        << Endless + "SELECT i, randomblob(500) AS b FROM n ORDER BY random()";
+    QTest::newRow("four-way self-join, grouped")
+        << "SELECT a.Fahrer || b.Fahrer || c.Fahrer || d.Fahrer || randomblob(100) AS k, "
+           "COUNT(*) AS n FROM Tanken a, Tanken b, Tanken c, Tanken d GROUP BY k";
+    QTest::newRow("endless recursion, rows kept")
+        << Endless + "SELECT i, randomblob(500) AS b FROM n";
+}
+
+void QueryTest::queriesStopAtTheMemoryCeiling() {
+    QFETCH(QString, text);
+    Fleet fleet;
+    fleet.fillFuel(60);
+    const CeilingScope ceiling(48 * 1024 * 1024);
+    Query q;
+    q.setFolder(fleet.path());
+    q.setSql(text);
+    try {
+        q.open();
+        q.fetchAll();
+        QFAIL("the query ran to its end");
+    } catch (const EngineError& e) {
+        QVERIFY2(e.message().contains("MB Arbeitsspeicher") ||
+                     e.message().contains("6 MB; so viel Arbeitsspeicher"),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!q.canFetchMore());
+}
+
+void QueryTest::streamedRowsAreNotKept() {
+    Fleet fleet;
+    fleet.fillFuel(10);
+    const CeilingScope ceiling(16 * 1024 * 1024);
+    Query q;
+    q.setFolder(fleet.path());
+    q.setSql(Endless + "SELECT i, hex(randomblob(200)) AS b FROM n LIMIT 200000");
+    q.open();
+    qint64 rows = 0;
+    qint64 last = 0;
+    q.streamRows([&](const Row& row) {
+        ++rows;
+        last = row.value(0).toLongLong();
+    });
+    QCOMPARE(rows, 200000);
+    QCOMPARE(last, 200000);
+    QVERIFY(!q.isActive());
+}
+
+void QueryTest::progressCallbackCancelsTheStatement() {
+    Fleet fleet;
+    Query q;
+    q.setFolder(fleet.path());
+    q.setSql(Endless + "SELECT COUNT(*) AS n FROM n");
+    int calls = 0;
+    q.setProgressCallback([&] { return ++calls == 50; });
+    try {
+        q.open();
+        QFAIL("the endless query ended");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Die Abfrage wurde abgebrochen."));
+    }
+    QCOMPARE(calls, 50);
+}
 
 void QueryTest::readsOnlyAsFarAsAsked() {
     Fleet fleet;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -92,10 +93,18 @@ void BackupCommands::run(Operation operation, const QString& folder) {
                       : backup::restore(m_archiver, m_programFolder, folder);
     }
     if (!outcome.ok) {
+        if (!outcome.damagedTable.isEmpty() && QFileInfo(outcome.archive).isFile()) {
+            offerLastArchive(outcome, folder);
+            return;
+        }
         if (!outcome.reported)
             DialogService::instance().error(outcome.error, &m_window);
         return;
     }
+    if (!outcome.skipped.isEmpty())
+        DialogService::instance().message(DialogService::Icon::Information,
+                                          backup::skippedMembersText(outcome.skipped),
+                                          DialogService::Buttons::Ok, &m_window);
     m_window.statusBar()->showMessage(operation == Operation::Save
                                           ? savedText(outcome.files, outcome.archive)
                                           : restoredText(outcome.files, outcome.archive),
@@ -105,6 +114,19 @@ void BackupCommands::run(Operation operation, const QString& folder) {
 QString BackupCommands::noNetworkFolderText() {
     return QStringLiteral("Fehler !\n\nEs ist kein Netzpfad eingestellt "
                           "(„Datei“ > „Einstellungen“ > „Netzpfad:“).");
+}
+
+// A save refused for a damaged table: the last good archive can bring the
+// table back.
+void BackupCommands::offerLastArchive(const backup::Outcome& outcome, const QString& folder) {
+    const QString question =
+        outcome.error + QStringLiteral("\n\nMöchten Sie jetzt die letzte Sicherung „%1“ laden? "
+                                       "Sie ersetzt alle Tabellen durch ihren Stand.")
+                            .arg(QDir::toNativeSeparators(outcome.archive));
+    const auto answer = DialogService::instance().message(
+        DialogService::Icon::Confirmation, question, DialogService::Buttons::YesNo, &m_window);
+    if (answer == DialogService::Button::Yes)
+        run(Operation::Restore, folder);
 }
 
 void BackupCommands::noNetworkFolder() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/Backup.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -58,6 +60,7 @@ private:
     void withTablesClosed(const std::function<void()>& body);
     void run(Operation operation, const QString& folder);
     void noNetworkFolder();
+    void offerLastArchive(const backup::Outcome& outcome, const QString& folder);
 
     QMainWindow& m_window;
     TZipArchiver& m_archiver;

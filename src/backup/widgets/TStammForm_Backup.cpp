@@ -9,10 +9,14 @@
 #include "components/widgets/DialogService.h"
 #include "components/widgets/TQVPath.h"
 
+#include "store/EngineError.h"
 #include "store/Table.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 
 #include <memory>
 
@@ -100,6 +104,44 @@ void TStammForm::setupBackupComponents() {
         QVPath1->setObjectName(QStringLiteral("QVPath1"));
     }
     QVPath1->setLanguageCodeLetter(TQVComponent::German);
+}
+
+bool TStammForm::offerLastBackup(const QString& table, const QString& reason) {
+    const QString folder = DataPath.isEmpty() ? ProgramFolder : DataPath;
+    const QFileInfo archive(backup::archivePath(folder));
+    QString text = QStringLiteral("Die Tabelle „%1“ kann nicht gelesen werden: %2")
+                       .arg(table.isEmpty() ? QStringLiteral("?") : table, reason);
+    if (!archive.isFile()) {
+        DialogService::instance().error(
+            text + QStringLiteral("\n\nIm Sicherungsordner „%1“ liegt keine Sicherung. Bitte "
+                                  "wählen Sie den Ordner einer Sicherung.")
+                       .arg(QDir::toNativeSeparators(folder)),
+            this);
+        return false;
+    }
+    text += QStringLiteral("\n\nMöchten Sie die letzte Sicherung „%1“ vom %2 laden? Sie ersetzt "
+                           "alle Tabellen durch ihren Stand.")
+                .arg(QDir::toNativeSeparators(archive.filePath()),
+                     QLocale(QLocale::German)
+                         .toString(archive.lastModified(), QStringLiteral("dd.MM.yyyy HH:mm")));
+    if (DialogService::instance().message(DialogService::Icon::Confirmation, text,
+                                          DialogService::Buttons::YesNo,
+                                          this) != DialogService::Button::Yes)
+        return false;
+    CloseDataTables();
+    const backup::Outcome outcome = backup::restore(*ZipArchiver1, ProgramFolder, folder);
+    if (!outcome.ok) {
+        if (!outcome.reported)
+            DialogService::instance().error(outcome.error, this);
+        return false;
+    }
+    try {
+        OpenDataTables();
+    } catch (const EngineError& e) {
+        DialogService::instance().error(e.message(), this);
+        return false;
+    }
+    return true;
 }
 
 // A restore names what it replaces and asks; what is typed and not saved is

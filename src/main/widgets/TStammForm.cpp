@@ -312,9 +312,12 @@ void TStammForm::SetupComponents() {
     setDataFolders();
     try {
         OpenDataTables();
-    } catch (const EngineError&) {
-        // Tables that cannot be opened: the user may name the folder of the
-        // backup archive (to restore from it); start-up goes on either way.
+    } catch (const EngineError& e) {
+        // A table that cannot be read: say which, and offer the last backup;
+        // then the user may name the folder of the backup archive. Start-up
+        // goes on either way.
+        if (offerLastBackup(firstClosedWorkingTable(), e.message()))
+            return;
         if (std::optional<QString> folder = chooseFolder()) {
             DataPath = *folder;
             setDataFolders();
@@ -338,6 +341,17 @@ std::optional<QString> TStammForm::chooseFolder() {
     request.startFolder = DataPath;
     request.parent = this;
     return DialogService::instance().chooseFolder(request);
+}
+
+// The working tables open in a fixed order: the first one still closed is the
+// one that failed.
+QString TStammForm::firstClosedWorkingTable() const {
+    for (const Table* t : {MasterTable, TPersonen, TTermine, TKasse, TSteuer, TFahrtenbuch,
+                           TReparaturen, VorlagenDaten, TTanken}) {
+        if (t && !t->isActive())
+            return t->tableName();
+    }
+    return {};
 }
 
 void TStammForm::OpenDataTables() {

@@ -258,6 +258,9 @@ public:
 
     // --- Backup (src/backup/widgets/TStammForm_Backup.cpp) ---
     void setupBackupComponents();
+    // Start-up found `table` unreadable: says so and offers the last backup
+    // of the data folder. True when it was loaded and the tables are open.
+    bool offerLastBackup(const QString& table, const QString& reason);
     void Laden1Click();
     void LadenausDatenpfad1Click();
     void Speichern1Click();
@@ -320,6 +323,7 @@ private:
     void placeWindow();
     void placeOnFirstStart();
     std::optional<QString> chooseFolder();
+    QString firstClosedWorkingTable() const;
     bool m_shownOnce = false;
     QPointer<QWidget> m_helpWindow;
     QPointer<QWidget> m_startScreen;

@@ -3,6 +3,7 @@
 #include "components/widgets/DialogService.h"
 #include "components/widgets/GradientCaption.h"
 #include "search/QueryFile.h"
+#include "search/widgets/QueryProgress.h"
 #include "search/widgets/TQVQueryHelpDialog.h"
 #include "store/BatchMove.h"
 #include "store/EngineError.h"
@@ -184,6 +185,7 @@ void TQVQueryDialog::Querieren() {
     QSuche->clearSql();
     QSuche->addSqlLine(QText->toPlainText());
     try {
+        const QueryProgress progress(*QSuche, this);
         QSuche->open();
         m_queryFailed = false;
     } catch (const EngineError& error) {
@@ -211,6 +213,7 @@ void TQVQueryDialog::TBExecuteClick() {
     // A query that failed above runs once more in the copy, which then fails
     // with the engine's message; Ergebnis.db keeps what it held.
     try {
+        const QueryProgress progress(*QSuche, this);
         BatchMove::copy(*QSuche, TErgebnis->folder(), TErgebnis->tableName());
         TErgebnis->close();
     } catch (const EngineError& error) {

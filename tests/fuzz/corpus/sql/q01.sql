@@ -1,0 +1,1 @@
+SELECT * FROM Tanken WHERE Kennzeichen = "HH-QV 101"

@@ -1,0 +1,1 @@
+SELECT Kennzeichen, SUM(Liter) FROM Tanken GROUP BY Kennzeichen HAVING MAX(Datum) >= "01.01.2027" ORDER BY 2 DESC

@@ -1,0 +1,1 @@
+SELECT * FROM Termine WHERE (Datum >= "01.01.2027") AND NOT (Datum < "1.3.2027")

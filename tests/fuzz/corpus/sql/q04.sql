@@ -1,0 +1,1 @@
+SELECT * FROM Termine t WHERE t.Datum BETWEEN "01.01.2027" AND "31.12.2027" OR ("01.01.2027" <= t.Datum)

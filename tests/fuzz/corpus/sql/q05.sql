@@ -1,0 +1,1 @@
+WITH x(Tag) AS (SELECT Datum FROM Termine) SELECT * FROM x WHERE Tag >= "01.01.2027"

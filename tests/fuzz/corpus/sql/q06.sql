@@ -1,0 +1,1 @@
+WITH x AS (SELECT Datum AS Tag, Art FROM Termine) SELECT Art FROM x WHERE Tag IN ("01.01.2027", "02.01.2027")

@@ -1,0 +1,1 @@
+SELECT * FROM "Master.db" m JOIN Tanken.db t ON t.Kennzeichen = m.Kennzeichen WHERE t.Liter >= "40,5" ORDER BY m.Marke

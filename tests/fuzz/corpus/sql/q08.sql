@@ -1,0 +1,1 @@
+SELECT [Art der Reparatur], `Name` FROM Reparatur WHERE Datum = '2027-01-01' -- Kommentar

@@ -1,0 +1,1 @@
+SELECT * FROM Tanken WHERE Datum >= "99.99.2027";

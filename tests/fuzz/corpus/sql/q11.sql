@@ -1,0 +1,1 @@
+SELECT * FROM (SELECT * FROM Tanken) WHERE Datum > "01.01.2027" /* offen

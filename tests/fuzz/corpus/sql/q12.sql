@@ -1,0 +1,1 @@
+SELECT COUNT(*) FROM Tanken a, Tanken b, Tanken c WHERE a.Datum < b.Datum AND ? = :p
