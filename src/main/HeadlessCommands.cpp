@@ -2,6 +2,7 @@
 
 #include "backup/Backup.h"
 #include "backup/HeadlessBackup.h"
+#include "backup/HeadlessParadox.h"
 #include "store/DemoFleet.h"
 #include "store/EngineError.h"
 #include "store/Query.h"
@@ -39,7 +40,9 @@ int usage() {
              "  qv-pendrova sql ORDNER \"ABFRAGE\" führt eine Abfrage aus und gibt die Zeilen\n"
              "                                   durch Tabulatoren getrennt aus\n"
              "  qv-pendrova backup ORDNER ZIEL   sichert die Tabellen in ZIEL/daten.pd\n"
-             "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n";
+             "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n"
+             "  qv-pendrova import-paradox ORDNER QUELLE\n"
+             "                                   übernimmt alte Tabellen (Ordner oder daten.pd)\n";
     err().flush();
     return 2;
 }
@@ -136,10 +139,10 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
     if (argc < 2)
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
-    static const QStringList commands = {QStringLiteral("init"),    QStringLiteral("demo"),
-                                         QStringLiteral("sql"),     QStringLiteral("backup"),
-                                         QStringLiteral("restore"), QStringLiteral("--help"),
-                                         QStringLiteral("-h")};
+    static const QStringList commands = {
+        QStringLiteral("init"),   QStringLiteral("demo"),    QStringLiteral("sql"),
+        QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("import-paradox"),
+        QStringLiteral("--help"), QStringLiteral("-h")};
     if (!commands.contains(command))
         return std::nullopt;
     QCoreApplication app(argc, argv);
@@ -157,6 +160,8 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
         result = backup::runSaveCommand(args[0], args[1], out(), err());
     else if (command == QLatin1String("restore") && args.size() == 2)
         result = backup::runRestoreCommand(args[0], args[1], out(), err());
+    else if (command == QLatin1String("import-paradox") && args.size() == 2)
+        result = paradox::runImportCommand(args[0], args[1], out(), err());
     else
         result = usage();
     out().flush();

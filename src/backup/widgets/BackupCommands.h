@@ -46,6 +46,9 @@ private:
     void withTablesClosed(const std::function<void()>& body);
     void run(Operation operation, const QString& folder);
     void noNetworkFolder();
+    // A "daten.pd" of old table files is offered for the take-over instead
+    // of being refused as foreign; true when it was.
+    bool offeredTakeOver(const QString& folder);
 
     QMainWindow& m_window;
     TZipArchiver& m_archiver;

@@ -6,6 +6,7 @@
 #include "backup/Backup.h"
 #include "backup/TZipArchiver.h"
 #include "backup/widgets/BackupCommands.h"
+#include "backup/widgets/ParadoxTakeOverCommand.h"
 #include "components/widgets/DialogService.h"
 #include "components/widgets/TQVPath.h"
 
@@ -32,12 +33,15 @@ void showArchiverMessage(const QString& message, QWidget* parent) {
     QApplication::restoreOverrideCursor();
 }
 
+BackupCommands::Tables tablesOf(TStammForm& form) {
+    return {[&form] { form.CloseDataTables(); },
+            [&form] {
+                form.OpenDataTables();
+            }};
+}
+
 BackupCommands commandsOf(TStammForm& form) {
-    return BackupCommands(form, *form.ZipArchiver1, *form.QVPath1,
-                          {[&form] { form.CloseDataTables(); },
-                           [&form] {
-                               form.OpenDataTables();
-                           }},
+    return BackupCommands(form, *form.ZipArchiver1, *form.QVPath1, tablesOf(form),
                           form.ProgramFolder);
 }
 
@@ -80,6 +84,10 @@ void TStammForm::Speichernunter1Click() {
 
 void TStammForm::NetzSicherung1Click() {
     commandsOf(*this).saveToNetwork(NetPath);
+}
+
+void TStammForm::AlteTabellen1Click() {
+    ParadoxTakeOverCommand(*this, tablesOf(*this), ProgramFolder).choose();
 }
 
 } // namespace qv
