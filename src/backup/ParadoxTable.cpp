@@ -82,7 +82,7 @@ quint16 u16(const QByteArray& bytes, int at) {
 // and hold as many records as the header says. pxlib follows the chain
 // without such checks.
 bool checkFileShape(const QString& path, QString* error) {
-    constexpr int kHeadBytes = 0x58;
+    constexpr int kHeadBytes = 0x60;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("die Datei ist nicht lesbar (%1)").arg(file.errorString());
@@ -103,6 +103,15 @@ bool checkFileShape(const QString& path, QString* error) {
     const quint32 records = qFromLittleEndian<quint32>(head.constData() + 6);
     const int fileBlocks = u16(head, 12);
     const int firstBlock = u16(head, 14);
+    // pxlib searches the key of an encrypted table by trying them all, so
+    // such a table is refused first. An open table carries 0 or 0xFF00FF00
+    // in its first key field and 0 in the second.
+    const int version = static_cast<unsigned char>(head[0x39]);
+    const quint32 firstKey = qFromLittleEndian<quint32>(head.constData() + 0x25);
+    if ((firstKey != 0 && firstKey != 0xFF00FF00u) ||
+        (version >= 5 && qFromLittleEndian<quint32>(head.constData() + 0x5C) != 0))
+        return refuse(QStringLiteral("die Tabelle ist mit einem Kennwort geschützt; bitte "
+                                     "entfernen Sie es in der alten Installation"));
     if (fileType != 0 && fileType != 2)
         return refuse(QStringLiteral("Dateiart %1").arg(fileType));
     if (blockKb < 1 || blockKb > 32)

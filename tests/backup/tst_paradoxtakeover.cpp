@@ -149,6 +149,9 @@ void TestParadoxTakeOver::refusals_data() {
     QTest::newRow("wrong header") << "header" << false << 0
                                   << QStringList{"Tanken.db aus „Tanken.db“: nicht lesbar",
                                                  "Es wurde nichts übernommen."};
+    QTest::newRow("password protected")
+        << "password" << false << 0
+        << QStringList{"Tanken.db aus „Tanken.db“: nicht lesbar", "mit einem Kennwort geschützt"};
     QTest::newRow("not a table at all")
         << "text" << false << 0 << QStringList{"nicht lesbar", "Es wurde nichts übernommen."};
     QTest::newRow("memo file missing")
@@ -199,6 +202,11 @@ void TestParadoxTakeOver::refusals() {
         QByteArray bytes = readAll(tanken);
         bytes[2] = 0x7F; // the header's length
         bytes[3] = 0x7F;
+        QFile file(tanken);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    } else if (spoil == "password") {
+        QByteArray bytes = readAll(tanken);
+        bytes.replace(0x25, 4, QByteArray("\x01\x02\x03\x04", 4)); // the table's key
         QFile file(tanken);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     } else if (spoil == "text") {

@@ -3,7 +3,11 @@
 //
 // Input layout: a 4-byte little-endian length N, N bytes of the table file,
 // the rest the memo file (none when empty). Inputs shorter than 4 bytes are
-// taken whole as the table file.
+// taken whole as the table file. Seeds in corpus/paradox/ were written with
+// pxlib's writer (vehicles in code page 850 with memos, fuel log in 1252,
+// times and timestamps, formatted memo, counters, memos of every block kind).
+// Built with clang -fsanitize=fuzzer against the core library (which brings
+// Qt Core and pxlib along).
 #include "backup/ParadoxTable.h"
 #include "backup/ParadoxValue.h"
 #include "store/FieldDef.h"
