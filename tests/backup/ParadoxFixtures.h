@@ -114,11 +114,12 @@ inline const QByteArray kMuellerCp850 = QByteArray("M\x81ller Stra\xE1\x65");
 inline const QByteArray kGrossCp1252 = QByteArray("Gro\xDF \xD6l");
 
 // The vehicle table: code page 850, an autoincrement, texts, a logical, a
-// date into a text field, a short, a memo and a field the program lacks.
+// date into a text field, a short, a memo, a field the program lacks and
+// one of a kind that is not taken over.
 inline const QList<Field> kMasterFields = {
     {"Index", pxfAutoInc, 4},         {"Kennzeichen", pxfAlpha, 20}, {"Marke", pxfAlpha, 40},
     {"Personen", pxfLogical, 1},      {"Erstzulassung", pxfDate, 4}, {"Hubraum", pxfShort, 2},
-    {"Bemerkungen", pxfMemoBLOb, 20}, {"Farbe", pxfAlpha, 10},
+    {"Bemerkungen", pxfMemoBLOb, 20}, {"Farbe", pxfAlpha, 10},       {"Fahrgestell", pxfBytes, 8},
 };
 
 inline Row vehicle(qint64 index, const QByteArray& plate, const QByteArray& make,

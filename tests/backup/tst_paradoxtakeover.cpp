@@ -88,6 +88,9 @@ void TestParadoxTakeOver::everyValueComesOver() {
              qPrintable(summary));
     QVERIFY2(summary.contains("Feld „Farbe“ übersprungen: gibt es in Master.db nicht."),
              qPrintable(summary));
+    QVERIFY2(summary.contains("Feld „Fahrgestell“ übersprungen: der Feldtyp Bytes wird nicht "
+                              "übernommen."),
+             qPrintable(summary));
     QCOMPARE(value(folder, "Master.db", "SELECT count(*) FROM Master"), QString("3"));
     QCOMPARE(value(folder, "Master.db", "SELECT Marke FROM Master WHERE \"Index\" = 1"),
              QString("Müller Straße"));
