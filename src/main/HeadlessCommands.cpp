@@ -2,6 +2,7 @@
 
 #include "backup/Backup.h"
 #include "backup/HeadlessBackup.h"
+#include "backup/HeadlessParadox.h"
 #include "components/ReferenceRates.h"
 #include "store/DemoFleet.h"
 #include "store/EngineError.h"
@@ -43,7 +44,9 @@ int usage() {
              "  qv-pendrova backup ORDNER ZIEL   sichert die Tabellen in ZIEL/daten.pd\n"
              "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n"
              "  qv-pendrova kurse ORDNER DATEI   übernimmt die Euro-Referenzkurse aus DATEI (CSV)\n"
-             "                                   in die Währungsdateien von ORDNER\n";
+             "                                   in die Währungsdateien von ORDNER\n"
+             "  qv-pendrova import-paradox ORDNER QUELLE\n"
+             "                                   übernimmt alte Tabellen (Ordner oder daten.pd)\n";
     err().flush();
     return 2;
 }
@@ -162,10 +165,10 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
     if (argc < 2)
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
-    static const QStringList commands = {QStringLiteral("init"),    QStringLiteral("demo"),
-                                         QStringLiteral("sql"),     QStringLiteral("backup"),
-                                         QStringLiteral("restore"), QStringLiteral("kurse"),
-                                         QStringLiteral("--help"),  QStringLiteral("-h")};
+    static const QStringList commands = {
+        QStringLiteral("init"),           QStringLiteral("demo"),    QStringLiteral("sql"),
+        QStringLiteral("backup"),         QStringLiteral("restore"), QStringLiteral("kurse"),
+        QStringLiteral("import-paradox"), QStringLiteral("--help"),  QStringLiteral("-h")};
     if (!commands.contains(command))
         return std::nullopt;
     QCoreApplication app(argc, argv);
@@ -185,6 +188,8 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
         result = backup::runRestoreCommand(args[0], args[1], out(), err());
     else if (command == QLatin1String("kurse"))
         result = updateRates(args);
+    else if (command == QLatin1String("import-paradox") && args.size() == 2)
+        result = paradox::runImportCommand(args[0], args[1], out(), err());
     else
         result = usage();
     out().flush();

@@ -176,7 +176,10 @@ void createTable(const QString& folder, const TableDef& def) {
         throw EngineError(QStringLiteral("Die Tabelle „%1“ gibt es in „%2“ schon; sie wird nicht "
                                          "überschrieben.")
                               .arg(def.fileName, QDir::toNativeSeparators(folder)));
-    const QString path = QDir(folder).filePath(def.fileName);
+    createTableAt(QDir(folder).filePath(def.fileName), def);
+}
+
+void createTableAt(const QString& path, const TableDef& def) {
     try {
         Connection connection(path, Connection::Mode::Create);
         Transaction transaction(connection);

@@ -31,6 +31,9 @@ void createTables(const QString& folder);
 int createMissingTables(const QString& folder);
 // Creates one table file (must not exist yet).
 void createTable(const QString& folder, const TableDef& def);
+// Lays out the table in the file at `path`, which is new or empty (a file
+// prepared to replace a table). Removes the file and throws EngineError on failure.
+void createTableAt(const QString& path, const TableDef& def);
 
 // The positions of the template columns addressed by the list editor.
 inline constexpr int TemplateMarke = 0;

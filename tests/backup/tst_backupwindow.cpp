@@ -1,11 +1,14 @@
 // The backup commands and the settings window in the real main window,
 // reached through the menu "Datei".
 #include "BackupFixtures.h"
+#include "ParadoxFixtures.h"
 
 #include "main/StammFormWindow.h"
 
+#include "backup/TZipArchiver.h"
 #include "backup/widgets/BackupCommands.h"
 #include "components/widgets/DBGrid.h"
+#include "backup/widgets/ParadoxTakeOverCommand.h"
 #include "components/widgets/TQVPath.h"
 #include "main/widgets/TSetupForm.h"
 #include "store/Query.h"
@@ -66,6 +69,8 @@ private slots:
     void settingsWindowThroughTheMenu();
     void saveOfADamagedTableOffersTheLastBackup();
     void startUpWithADamagedTableOffersTheLastBackup();
+    void restoreOfOldTablesOffersTheTakeOver();
+    void takeOverThroughTheMenu();
 
 private:
     void trigger(const QString& action) {
@@ -279,6 +284,62 @@ void TestBackupWindow::settingsWindowThroughTheMenu() {
     trigger("Speichern1");
     QVERIFY(QFileInfo::exists(chosen.filePath("daten.pd")));
     QVERIFY(!QFileInfo::exists(m_window->folder.filePath("daten.pd")));
+}
+
+// A "daten.pd" of old table files in the standard backup folder: "Laden"
+// shows what it would take over and, once confirmed, replaces the tables.
+void TestBackupWindow::restoreOfOldTablesOffersTheTakeOver() {
+    TStammForm& form = *m_window->form;
+    TempFolder old;
+    QVERIFY(paradoxfx::writeOldFleet(old.path()));
+    const QString archive = form.DataPath + "/daten.pd";
+    TZipArchiver archiver;
+    archiver.SetArchiveName(archive);
+    archiver.FileSpecs() = {old.path() + "/*.db", old.path() + "/*.mb"};
+    QCOMPARE(archiver.Add(), 7);
+    QVERIFY(form.MasterTable->recordCount() != 3);
+
+    m_dialogs->answerButton(DialogService::Button::Ok);
+    trigger("LadenausDatenpfad1");
+    QCOMPARE(m_dialogs->prompts().size(), 1);
+    const QString question = m_dialogs->prompts().at(0).text;
+    QVERIFY2(question.contains("Master.db aus „MASTER.DB“ (Zeichensatz 850): 3 Datensätze "
+                               "gelesen, 3 übernommen."),
+             qPrintable(question));
+    QVERIFY(question.endsWith("Ihr bisheriger Inhalt geht dabei verloren."));
+    QVERIFY(tablesAsAfterACommand(form));
+    QCOMPARE(form.MasterTable->recordCount(), 3);
+    form.MasterTable->first();
+    QCOMPARE(form.MasterTable->asString("Marke"), QString("Müller Straße"));
+    QCOMPARE(form.statusBar()->currentMessage(), ParadoxTakeOverCommand::doneText(5, archive));
+}
+
+void TestBackupWindow::takeOverThroughTheMenu() {
+    TStammForm& form = *m_window->form;
+    TempFolder old;
+    QVERIFY(paradoxfx::writeOldFleet(old.path()));
+    const Files before = tableFiles(m_window->folder.path());
+
+    // Declined: nothing changes.
+    m_dialogs->answerFile(old.filePath("KASSE.DB")).answerButton(DialogService::Button::Cancel);
+    trigger("AlteTabellen1");
+    QCOMPARE(tableFiles(m_window->folder.path()), before);
+
+    // A damaged table: the summary as an error, nothing changes.
+    QFile cash(old.filePath("KASSE.DB"));
+    QVERIFY(cash.resize(300));
+    m_dialogs->answerFile(old.filePath("MASTER.DB")).answerButton(DialogService::Button::Ok);
+    trigger("AlteTabellen1");
+    QVERIFY(m_dialogs->messageTexts().last().contains("Kasse.db aus „KASSE.DB“: nicht lesbar"));
+    QCOMPARE(tableFiles(m_window->folder.path()), before);
+    QVERIFY(tablesAsAfterACommand(form));
+
+    QVERIFY(QFile::remove(old.filePath("KASSE.DB")));
+    m_dialogs->answerFile(old.filePath("MASTER.DB")).answerButton(DialogService::Button::Ok);
+    trigger("AlteTabellen1");
+    QCOMPARE(form.MasterTable->recordCount(), 3);
+    QCOMPARE(form.TTanken->recordCount(), 1); // the fuel rows of the first vehicle
+    QVERIFY(tablesAsAfterACommand(form));
 }
 
 QTEST_MAIN(TestBackupWindow)

@@ -330,7 +330,8 @@ void TstStammForm::menusCarryEveryEntrySeparatorAndDisabledState() {
     QCOMPARE(menus,
              QStringList(
                  {"Datei: Laden aus Netzpfad | Laden aus Datenpfad | Speichern | Speichern unter | "
-                  "Netz Sicherung | - | Einstellungen | Druckeinrichtung | - | Beenden",
+                  "Netz Sicherung | Alte Tabellen übernehmen … | - | Einstellungen | "
+                  "Druckeinrichtung | - | Beenden",
                   "Suchen: Standard | - | Suche eines Fahres | Suche einer Fahrgestellnummer | "
                   "Suche eines Kennzeichens | - | Detail Suche | - | Ordnen nach Kennzeichen | "
                   "Ordnen nach Kfz-Typ | -",

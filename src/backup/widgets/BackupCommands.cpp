@@ -1,7 +1,9 @@
 #include "backup/widgets/BackupCommands.h"
 
 #include "backup/Backup.h"
+#include "backup/ParadoxTakeOver.h"
 #include "backup/TZipArchiver.h"
+#include "backup/widgets/ParadoxTakeOverCommand.h"
 #include "components/widgets/DialogService.h"
 #include "components/widgets/TQVPath.h"
 
@@ -192,11 +194,23 @@ void BackupCommands::saveToNetwork(const QString& netPath) {
     });
 }
 
+bool BackupCommands::offeredTakeOver(const QString& folder) {
+    const QString archive = backup::archivePath(folder);
+    if (folder.isEmpty() || !paradox::archiveHoldsOldTables(archive))
+        return false;
+    ParadoxTakeOverCommand(m_window, m_tables, m_programFolder).run(archive);
+    return true;
+}
+
 void BackupCommands::restore(const QString& dataPath) {
+    if (offeredTakeOver(dataPath))
+        return;
     withTablesClosed([&] { run(Operation::Restore, dataPath); });
 }
 
 void BackupCommands::restoreFromNetwork(const QString& netPath) {
+    if (offeredTakeOver(netPath))
+        return;
     withTablesClosed([&] {
         // Without a network folder there is nothing to read ("/daten.pd" is
         // no backup of ours).

@@ -61,6 +61,9 @@ private:
     void run(Operation operation, const QString& folder);
     void noNetworkFolder();
     void offerLastArchive(const backup::Outcome& outcome, const QString& folder);
+    // A "daten.pd" of old table files is offered for the take-over instead
+    // of being refused as foreign; true when it was.
+    bool offeredTakeOver(const QString& folder);
 
     QMainWindow& m_window;
     TZipArchiver& m_archiver;

@@ -6,6 +6,7 @@
 #include "backup/Backup.h"
 #include "backup/TZipArchiver.h"
 #include "backup/widgets/BackupCommands.h"
+#include "backup/widgets/ParadoxTakeOverCommand.h"
 #include "components/widgets/DialogService.h"
 #include "components/widgets/TQVPath.h"
 
@@ -68,20 +69,23 @@ void showArchiverMessage(const QString& message, QWidget* parent) {
 
 // Closing and opening the tables around a backup command; the vehicle that
 // was current is current again afterwards, when it is still there.
-BackupCommands commandsOf(TStammForm& form) {
+BackupCommands::Tables tablesOf(TStammForm& form) {
     auto current = std::make_shared<QVariant>();
-    return BackupCommands(form, *form.ZipArchiver1, *form.QVPath1,
-                          {[&form, current] {
-                               if (form.MasterTable && form.MasterTable->isActive() &&
-                                   !form.MasterTable->isEmpty())
-                                   *current = form.MasterTable->value(QStringLiteral("Index"));
-                               form.CloseDataTables();
-                           },
-                           [&form, current] {
-                               form.OpenDataTables();
-                               if (form.MasterTable && current->isValid())
-                                   form.MasterTable->locate(QStringLiteral("Index"), *current);
-                           }},
+    return {[&form, current] {
+                if (form.MasterTable && form.MasterTable->isActive() &&
+                    !form.MasterTable->isEmpty())
+                    *current = form.MasterTable->value(QStringLiteral("Index"));
+                form.CloseDataTables();
+            },
+            [&form, current] {
+                form.OpenDataTables();
+                if (form.MasterTable && current->isValid())
+                    form.MasterTable->locate(QStringLiteral("Index"), *current);
+            }};
+}
+
+BackupCommands commandsOf(TStammForm& form) {
+    return BackupCommands(form, *form.ZipArchiver1, *form.QVPath1, tablesOf(form),
                           form.ProgramFolder);
 }
 
@@ -174,6 +178,10 @@ void TStammForm::Speichernunter1Click() {
 void TStammForm::NetzSicherung1Click() {
     if (PostPendingEdits())
         commandsOf(*this).saveToNetwork(NetPath);
+}
+
+void TStammForm::AlteTabellen1Click() {
+    ParadoxTakeOverCommand(*this, tablesOf(*this), ProgramFolder).choose();
 }
 
 } // namespace qv

@@ -52,6 +52,8 @@ void buildMainMenu(TStammForm& form) {
     addEntry(form, file, "Speichern1", "&Speichern", &TStammForm::Speichern1Click);
     addEntry(form, file, "Speichernunter1", "Speichern &unter", &TStammForm::Speichernunter1Click);
     addEntry(form, file, "NetzSicherung1", "Net&z Sicherung", &TStammForm::NetzSicherung1Click);
+    addEntry(form, file, "AlteTabellen1", "Alte &Tabellen übernehmen …",
+             &TStammForm::AlteTabellen1Click);
     file->addSeparator();
     addEntry(form, file, "Einstellungen1", "&Einstellungen", &TStammForm::Einstellungen1Click);
     addEntry(form, file, "Druckeinrichtung1", "Druckeinr&ichtung",

@@ -266,6 +266,7 @@ public:
     void Speichern1Click();
     void Speichernunter1Click();
     void NetzSicherung1Click();
+    void AlteTabellen1Click();
 
     // --- Reports and table print (src/reports/widgets/TStammForm_Reports.cpp) ---
     void setupReportComponents();
