@@ -2,6 +2,7 @@
 
 #include "backup/Backup.h"
 #include "backup/HeadlessBackup.h"
+#include "reports/ReportPdfCommand.h"
 #include "store/DemoFleet.h"
 #include "store/EngineError.h"
 #include "store/Query.h"
@@ -12,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 namespace qv {
 
@@ -39,7 +42,8 @@ int usage() {
              "  qv-pendrova sql ORDNER \"ABFRAGE\" führt eine Abfrage aus und gibt die Zeilen\n"
              "                                   durch Tabulatoren getrennt aus\n"
              "  qv-pendrova backup ORDNER ZIEL   sichert die Tabellen in ZIEL/daten.pd\n"
-             "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n";
+             "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n"
+             "  qv-pendrova pdf BERICHT.PGR ZIEL.pdf  schreibt eine Berichtsdatei als PDF\n";
     err().flush();
     return 2;
 }
@@ -138,11 +142,20 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
     const QString command = QString::fromLocal8Bit(argv[1]);
     static const QStringList commands = {QStringLiteral("init"),    QStringLiteral("demo"),
                                          QStringLiteral("sql"),     QStringLiteral("backup"),
-                                         QStringLiteral("restore"), QStringLiteral("--help"),
-                                         QStringLiteral("-h")};
+                                         QStringLiteral("restore"), QStringLiteral("pdf"),
+                                         QStringLiteral("--help"),  QStringLiteral("-h")};
     if (!commands.contains(command))
         return std::nullopt;
-    QCoreApplication app(argc, argv);
+    // Drawing pages needs fonts, hence a GUI application, but no display.
+    const bool drawsPages = command == QLatin1String("pdf");
+    if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application;
+    if (drawsPages)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     out().setEncoding(QStringConverter::Utf8);
     err().setEncoding(QStringConverter::Utf8);
     QStringList args = app.arguments().mid(2);
@@ -157,6 +170,8 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
         result = backup::runSaveCommand(args[0], args[1], out(), err());
     else if (command == QLatin1String("restore") && args.size() == 2)
         result = backup::runRestoreCommand(args[0], args[1], out(), err());
+    else if (command == QLatin1String("pdf") && args.size() == 2)
+        result = runReportPdfCommand(args[0], args[1], out(), err());
     else
         result = usage();
     out().flush();
