@@ -43,7 +43,8 @@ int usage() {
              "                                   durch Tabulatoren getrennt aus\n"
              "  qv-pendrova backup ORDNER ZIEL   sichert die Tabellen in ZIEL/daten.pd\n"
              "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n"
-             "  qv-pendrova pdf BERICHT.PGR ZIEL.pdf  schreibt eine Berichtsdatei als PDF\n";
+             "  qv-pendrova pdf BERICHT.PGR ZIEL.pdf  schreibt eine Berichtsdatei als PDF\n"
+             "  qv-pendrova ansicht BERICHT.PGR  zeigt eine Berichtsdatei in der Vorschau\n";
     err().flush();
     return 2;
 }

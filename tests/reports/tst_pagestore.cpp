@@ -89,6 +89,7 @@ private slots:
     void damagedReportFilesAreRefused();
     void loadingReplacesTheHeldPages();
     void pdfExportKeepsTextsAndLandscape();
+    void pdfCommandTurnsAReportFileIntoAPdf();
 };
 
 void TestPageStore::statesFollowTheReportLifecycle() {
@@ -343,6 +344,32 @@ void TestPageStore::pdfExportKeepsTextsAndLandscape() {
     QVERIFY(text.contains(QStringLiteral("Pages:           2")));
     QCOMPARE(test::words(test::pdfPages(pdf).value(1)),
              QStringLiteral("Seite 2 Kraftstoffverbrauch Ölwechsel"));
+}
+
+void TestPageStore::pdfCommandTurnsAReportFileIntoAPdf() {
+    test::TempFolder folder;
+    PdfStore original(folder.filePath(QStringLiteral("a.pdf")), 3);
+    const QString file = folder.filePath(QStringLiteral("bericht.PGR"));
+    QVERIFY(original.store.SavePages(file));
+    const QString pdf = folder.filePath(QStringLiteral("bericht.pdf"));
+    QProcess program;
+    program.start(QStringLiteral(QV_PROGRAM_PATH), {QStringLiteral("pdf"), file, pdf});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    const QStringList pages = test::pdfPages(pdf);
+    QCOMPARE(pages.size(), 3);
+    QCOMPARE(test::words(pages[1]), QStringLiteral("Seite 2 Kraftstoffverbrauch Ölwechsel"));
+
+    // A damaged file: exit status 1, a message, no PDF.
+    const QString damaged = folder.filePath(QStringLiteral("kaputt.PGR"));
+    writeAll(damaged, readAll(file).left(1000));
+    const QString none = folder.filePath(QStringLiteral("keins.pdf"));
+    program.start(QStringLiteral(QV_PROGRAM_PATH), {QStringLiteral("pdf"), damaged, none});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(
+        QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("beschädigt")));
+    QVERIFY(!QFile::exists(none));
 }
 
 QTEST_MAIN(TestPageStore)
