@@ -17,8 +17,8 @@ for n in "${sizes[@]}"; do
     echo "== N = $n refuelling rows"
     "$program" make "$work/data" "$n"
     /usr/bin/time -f "  wall %e s, peak %M KB (process)" "$program" list "$work/data" "$work/qv.pdf"
-    python3 "$here/reportlab_list.py" canvas "$work/data" "$work/canvas.pdf"
-    python3 "$here/reportlab_list.py" platypus "$work/data" "$work/platypus.pdf"
+    /usr/bin/python3 "$here/reportlab_list.py" canvas "$work/data" "$work/canvas.pdf"
+    /usr/bin/python3 "$here/reportlab_list.py" platypus "$work/data" "$work/platypus.pdf"
     for pdf in qv canvas platypus; do
         printf '  %-9s %s pages, %s bytes\n' "$pdf" "$(pdfinfo "$work/$pdf.pdf" | awk '/^Pages/ {print $2}')" \
             "$(stat -c %s "$work/$pdf.pdf")"

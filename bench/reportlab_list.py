@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The list report of bench_report_pdf drawn by ReportLab, for comparison:
 the same refuelling rows (read from the same Tanken.db), six columns, the
 caption row at the top of every page, the page number in the footer,

@@ -78,6 +78,21 @@ void ReportRun::useFont(const QFont& pageFont) {
     m_hasCurrentFont = true;
 }
 
+void ReportRun::fillArea(const QRect& area, const QColor& color) {
+    QPainter& canvas = painter();
+    if (canvas.pen().style() != Qt::NoPen)
+        canvas.setPen(Qt::NoPen);
+    if (canvas.brush().style() != Qt::SolidPattern || canvas.brush().color() != color)
+        canvas.setBrush(color);
+    canvas.drawRect(area);
+}
+
+void ReportRun::useTextPen() {
+    QPainter& canvas = painter();
+    if (canvas.pen().style() != Qt::SolidLine || canvas.pen().color() != Qt::black)
+        canvas.setPen(Qt::black);
+}
+
 void ReportRun::setProgressPosition(int position) {
     if (m_progress)
         m_progress->setPosition(position);
@@ -459,8 +474,9 @@ bool ReportRun::drawBand(TPGBand& band, int x, int y) {
         band.BeforePrint(band, print);
     if (print) {
         QPainter& canvas = painter();
+        m_bandArea = QRect(x, y, m_columnWidth, band.printHeight);
         if (band.BandType != TBandType::rbOverlay && band.Color.isValid() && band.Color.alpha() > 0)
-            canvas.fillRect(QRect(x, y, m_columnWidth, band.printHeight), band.Color);
+            fillArea(m_bandArea, band.Color);
         for (TPGPrintable* control : band.children)
             if (control->Visible)
                 control->print(*this, x, y);
@@ -468,6 +484,7 @@ bool ReportRun::drawBand(TPGBand& band, int x, int y) {
         if (frame.Pen.width() > 0 &&
             (frame.DrawTop || frame.DrawBottom || frame.DrawLeft || frame.DrawRight)) {
             canvas.setPen(frame.Pen);
+            canvas.setBrush(Qt::NoBrush);
             const int right = x + m_columnWidth - 1;
             const int bottom = y + band.printHeight - 1;
             if (frame.DrawTop)

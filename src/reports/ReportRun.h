@@ -44,6 +44,12 @@ public:
     QFont pageFont(const QFont& font);
     const QFontMetrics& metrics(const QFont& pageFont);
     void useFont(const QFont& pageFont);
+    // Fills an area without an outline. The pen and brush stay set, so
+    // that a page of many fills records each state change once.
+    void fillArea(const QRect& area, const QColor& color);
+    void useTextPen();
+    // The band being drawn and its place on the page.
+    QRect bandArea() const { return m_bandArea; }
 
 private:
     void collectForm();
@@ -81,6 +87,7 @@ private:
     bool m_printedOnPage = false;
     double m_fontScale = 1;
     QHash<QString, QFontMetrics*> m_metrics;
+    QRect m_bandArea;
     QFont m_currentFont;
     bool m_hasCurrentFont = false;
 };

@@ -59,6 +59,17 @@ QFont TPGCustomControl::effectiveFont() const {
 void TPGCustomControl::prepare(ReportRun& run) {
     m_pageFont = run.pageFont(effectiveFont());
     m_metrics = &run.metrics(m_pageFont);
+    m_widths.clear();
+}
+
+int TPGCustomControl::textWidth(const QString& text) const {
+    if (const auto found = m_widths.constFind(text); found != m_widths.cend())
+        return *found;
+    if (m_widths.size() >= 4096)
+        m_widths.clear();
+    const int width = m_metrics->horizontalAdvance(text);
+    m_widths.insert(text, width);
+    return width;
 }
 
 void TPGCustomControl::print(ReportRun& run, int x, int y) {
@@ -71,8 +82,8 @@ void TPGCustomControl::print(ReportRun& run, int x, int y) {
 void TPGCustomControl::drawText(ReportRun& run, const QString& text, int x, int top) const {
     if (text.isEmpty())
         return;
-    const int textWidth = m_metrics->horizontalAdvance(text);
-    const int width = AutoSize ? textWidth : Width;
+    const int advance = textWidth(text);
+    const int width = AutoSize ? advance : Width;
     int left = x + Left;
     if (AlignToBand) {
         switch (Alignment) {
@@ -89,17 +100,19 @@ void TPGCustomControl::drawText(ReportRun& run, const QString& text, int x, int 
     }
     const QRect place(left, top, width, Height);
     QPainter& painter = run.painter();
-    if (!Transparent && Color.isValid() && Color.alpha() > 0)
-        painter.fillRect(place, Color);
+    // Inside its band and in the band's colour, the background is there already.
+    const bool onOwnBackground = Parent && Color == Parent->Color && run.bandArea().contains(place);
+    if (!Transparent && Color.isValid() && Color.alpha() > 0 && !onOwnBackground)
+        run.fillArea(place, Color);
     int textLeft = left;
     if (Alignment == TPGAlignment::taRightJustify)
-        textLeft = left + width - textWidth;
+        textLeft = left + width - advance;
     else if (Alignment == TPGAlignment::taCenter)
-        textLeft = left + (width - textWidth) / 2;
+        textLeft = left + (width - advance) / 2;
     run.useFont(m_pageFont);
-    painter.setPen(Qt::black);
+    run.useTextPen();
     const QPoint baseline(textLeft, top + m_metrics->ascent());
-    if (textWidth <= width) {
+    if (advance <= width) {
         painter.drawText(baseline, text);
         return;
     }
@@ -315,7 +328,7 @@ void TPGMemo::print(ReportRun& run, int x, int y) {
         lines += WordWrap ? breakIntoLines(line, metrics, Width) : QStringList{line};
     QPainter& painter = run.painter();
     run.useFont(font);
-    painter.setPen(Qt::black);
+    run.useTextPen();
     const int left = x + Left;
     const int bottom = y + Top + Height;
     for (int i = 0; i < lines.size(); ++i) {

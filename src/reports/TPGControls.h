@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -53,8 +54,12 @@ protected:
     // Draws `text` in the control's place for a band at x; `top` is the
     // text's top on the page.
     void drawText(ReportRun& run, const QString& text, int x, int top) const;
+    // The width of a text in the control's font; long lists repeat their
+    // texts (drivers, prices), so widths are kept.
+    int textWidth(const QString& text) const;
     QFont m_pageFont;
     const QFontMetrics* m_metrics = nullptr;
+    mutable QHash<QString, int> m_widths;
 };
 
 class TPGLabel : public TPGCustomControl {
