@@ -50,6 +50,7 @@ private slots:
     void navigationTurnsPagesAndRenewsTheStatus();
     void fitPageFollowsTheWindowAndIsLimitedByTheHeight();
     void saveLoadAndPdfGoThroughTheDialogs();
+    void loadedPagesPaint();
     void previewOfAReportOpensMaximisedAndClosesWithEscape();
     void progressWindowMovesInStepsAndCancels();
 };
@@ -80,7 +81,7 @@ void TestPreviewWindows::navigationTurnsPagesAndRenewsTheStatus() {
     QCOMPARE(preview.statusText(), QStringLiteral("Seite 3 von 3"));
     QVERIFY(!button(preview, "BtnNext")->isEnabled());
     QVERIFY(!button(preview, "BtnLast")->isEnabled());
-    QTest::keyClick(&preview, Qt::Key_PageUp);
+    QTest::keyClick(preview.preview(), Qt::Key_PageUp); // also from the page view
     QCOMPARE(preview.statusText(), QStringLiteral("Seite 2 von 3"));
     button(preview, "BtnFirst")->click();
     QCOMPARE(store.currentPage(), 1);
@@ -158,6 +159,34 @@ void TestPreviewWindows::saveLoadAndPdfGoThroughTheDialogs() {
     QCOMPARE(pages.size(), 3);
     QCOMPARE(test::words(pages[2]), QStringLiteral("Vorschauseite 3"));
     QVERIFY(dialogs.expectAllAnswersUsed());
+}
+
+int darkPixels(QWidget& picture) {
+    const QImage shot = picture.grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height() / 4; ++y)
+        for (int x = 0; x < shot.width() / 2; ++x)
+            dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    return dark;
+}
+
+void TestPreviewWindows::loadedPagesPaint() {
+    test::TempFolder folder;
+    const QString file = folder.filePath(QStringLiteral("seiten.PGR"));
+    {
+        TPGPrinter made;
+        makePages(made, 2);
+        QVERIFY(made.SavePages(file));
+    }
+    TPGPrinter store;
+    installPrintingWindows(store); // the program's printer: its offsets place the page
+    store.setShowProgress(false);
+    QVERIFY(store.LoadPages(file));
+    TPGStandardPreview preview(store);
+    preview.resize(800, 900);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(darkPixels(*preview.preview()->picture()) > 20);
 }
 
 void TestPreviewWindows::previewOfAReportOpensMaximisedAndClosesWithEscape() {

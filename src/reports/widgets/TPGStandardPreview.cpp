@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPicture>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -59,9 +60,17 @@ void TPGCustomPreview::paintEvent(QPaintEvent*) {
                         rounded(m_zoom * m_store.offsetTop() / 100.0) + 1,
                         rounded(m_zoom * m_store.printableWidth() / 100.0),
                         rounded(m_zoom * m_store.printableHeight() / 100.0));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    m_store.drawPage(painter, m_store.currentPage(), target);
+    const QPicture& page = m_store.page(m_store.currentPage());
+    if (m_page.size() != target.size().toSize() || m_pageData != page.data()) {
+        m_page = QImage(target.size().toSize(), QImage::Format_RGB32);
+        m_page.fill(Qt::white);
+        QPainter pagePainter(&m_page);
+        pagePainter.setRenderHint(QPainter::Antialiasing);
+        pagePainter.setRenderHint(QPainter::TextAntialiasing);
+        m_store.drawPage(pagePainter, m_store.currentPage(), QRectF(QPointF(0, 0), target.size()));
+        m_pageData = page.data();
+    }
+    painter.drawImage(target.topLeft(), m_page);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
@@ -151,6 +160,7 @@ TPGStandardPreview::TPGStandardPreview(TPGPrinter& store, QWidget* parent)
     toolBar->setFixedHeight(32);
     layout->addWidget(toolBar);
     m_preview = new TPGPreview(store, this);
+    m_preview->installEventFilter(this);
     layout->addWidget(m_preview, 1);
 
     QToolButton* fit =
@@ -292,6 +302,17 @@ void TPGStandardPreview::exportPdf() {
     }
     if (!written && !error.isEmpty())
         DialogService::instance().error(error, this);
+}
+
+bool TPGStandardPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_preview && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TPGStandardPreview::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QScrollArea>
 
 class QLabel;
@@ -26,6 +27,10 @@ protected:
 private:
     TPGPrinter& m_store;
     int m_zoom = 100;
+    // The page as last drawn: turning back and forth or repainting after a
+    // scroll draws only an image.
+    QImage m_page;
+    const char* m_pageData = nullptr;
 };
 
 // The page view: scrolls the page picture and keeps the zoom mode.
@@ -74,6 +79,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Page Up and Page Down turn pages also while the page view has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* addButton(const char* name, int left, int width, const QString& caption,
