@@ -173,7 +173,11 @@ void TPGPrinter::startPage() {
 void TPGPrinter::closePage() {
     m_canvas->end();
     m_canvas.reset();
-    m_pages.append(*m_making);
+    // A recorded picture keeps the slack of its growing buffer; the stored
+    // page holds only its bytes, which long reports feel.
+    QPicture page;
+    page.setData(m_making->data(), m_making->size());
+    m_pages.append(page);
     m_making.reset();
 }
 
