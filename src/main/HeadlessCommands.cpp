@@ -4,6 +4,7 @@
 #include "backup/HeadlessBackup.h"
 #include "backup/HeadlessParadox.h"
 #include "components/ReferenceRates.h"
+#include "reports/ReportPdfCommand.h"
 #include "store/DemoFleet.h"
 #include "store/EngineError.h"
 #include "store/FieldValue.h"
@@ -15,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 namespace qv {
 
@@ -46,7 +49,9 @@ int usage() {
              "  qv-pendrova kurse ORDNER DATEI   übernimmt die Euro-Referenzkurse aus DATEI (CSV)\n"
              "                                   in die Währungsdateien von ORDNER\n"
              "  qv-pendrova import-paradox ORDNER QUELLE\n"
-             "                                   übernimmt alte Tabellen (Ordner oder daten.pd)\n";
+             "                                   übernimmt alte Tabellen (Ordner oder daten.pd)\n"
+             "  qv-pendrova pdf BERICHT.PGR ZIEL.pdf  schreibt eine Berichtsdatei als PDF\n"
+             "  qv-pendrova ansicht BERICHT.PGR  zeigt eine Berichtsdatei in der Vorschau\n";
     err().flush();
     return 2;
 }
@@ -165,13 +170,28 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
     if (argc < 2)
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
-    static const QStringList commands = {
-        QStringLiteral("init"),           QStringLiteral("demo"),    QStringLiteral("sql"),
-        QStringLiteral("backup"),         QStringLiteral("restore"), QStringLiteral("kurse"),
-        QStringLiteral("import-paradox"), QStringLiteral("--help"),  QStringLiteral("-h")};
+    static const QStringList commands = {QStringLiteral("init"),
+                                         QStringLiteral("demo"),
+                                         QStringLiteral("sql"),
+                                         QStringLiteral("backup"),
+                                         QStringLiteral("restore"),
+                                         QStringLiteral("kurse"),
+                                         QStringLiteral("import-paradox"),
+                                         QStringLiteral("pdf"),
+                                         QStringLiteral("--help"),
+                                         QStringLiteral("-h")};
     if (!commands.contains(command))
         return std::nullopt;
-    QCoreApplication app(argc, argv);
+    // Drawing pages needs fonts, hence a GUI application, but no display.
+    const bool drawsPages = command == QLatin1String("pdf");
+    if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application;
+    if (drawsPages)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     out().setEncoding(QStringConverter::Utf8);
     err().setEncoding(QStringConverter::Utf8);
     QStringList args = app.arguments().mid(2);
@@ -190,6 +210,8 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
         result = updateRates(args);
     else if (command == QLatin1String("import-paradox") && args.size() == 2)
         result = paradox::runImportCommand(args[0], args[1], out(), err());
+    else if (command == QLatin1String("pdf") && args.size() == 2)
+        result = runReportPdfCommand(args[0], args[1], out(), err());
     else
         result = usage();
     out().flush();

@@ -6,6 +6,8 @@
 #include "main/widgets/TSetupForm.h"
 #include "main/widgets/TStammForm.h"
 #include "main/widgets/TSysopForm.h"
+#include "reports/TPGPrinter.h"
+#include "reports/widgets/PrintingWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +50,7 @@ int runProgram(const StartUpOptions& options) {
     QApplication::setApplicationName(QStringLiteral("QV-Pendrova"));
     QApplication::setApplicationDisplayName(QStringLiteral("QV-Pendrova"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    installPrintingWindows(TPGPrinter::instance());
     TStammForm* form = createWindows(options.programFolder);
     // Closing the main window (after "Programm beenden ?") frees it and ends
     // the program, whatever other window is still open.
