@@ -2,6 +2,7 @@
 
 #include "backup/Backup.h"
 #include "backup/HeadlessBackup.h"
+#include "main/HeadlessSheets.h"
 #include "store/DemoFleet.h"
 #include "store/EngineError.h"
 #include "store/Query.h"
@@ -39,7 +40,12 @@ int usage() {
              "  qv-pendrova sql ORDNER \"ABFRAGE\" führt eine Abfrage aus und gibt die Zeilen\n"
              "                                   durch Tabulatoren getrennt aus\n"
              "  qv-pendrova backup ORDNER ZIEL   sichert die Tabellen in ZIEL/daten.pd\n"
-             "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n";
+             "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n"
+             "  qv-pendrova export ORDNER \"ABFRAGE\" DATEI.csv|DATEI.xlsx\n"
+             "                                   schreibt das Ergebnis einer Abfrage in eine\n"
+             "                                   Tabellenkalkulationsdatei\n"
+             "  qv-pendrova import-tanken ORDNER DATEI.csv [--skip-bad]\n"
+             "                                   liest Tankvorgänge aus einer Abrechnung ein\n";
     err().flush();
     return 2;
 }
@@ -136,10 +142,10 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
     if (argc < 2)
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
-    static const QStringList commands = {QStringLiteral("init"),    QStringLiteral("demo"),
-                                         QStringLiteral("sql"),     QStringLiteral("backup"),
-                                         QStringLiteral("restore"), QStringLiteral("--help"),
-                                         QStringLiteral("-h")};
+    static const QStringList commands = {
+        QStringLiteral("init"),          QStringLiteral("demo"),    QStringLiteral("sql"),
+        QStringLiteral("backup"),        QStringLiteral("restore"), QStringLiteral("export"),
+        QStringLiteral("import-tanken"), QStringLiteral("--help"),  QStringLiteral("-h")};
     if (!commands.contains(command))
         return std::nullopt;
     QCoreApplication app(argc, argv);
@@ -157,6 +163,10 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
         result = backup::runSaveCommand(args[0], args[1], out(), err());
     else if (command == QLatin1String("restore") && args.size() == 2)
         result = backup::runRestoreCommand(args[0], args[1], out(), err());
+    else if (command == QLatin1String("export"))
+        result = runExportCommand(args, out(), err());
+    else if (command == QLatin1String("import-tanken"))
+        result = runImportCommand(args, out(), err());
     else
         result = usage();
     out().flush();

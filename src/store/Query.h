@@ -6,6 +6,7 @@
 #include "store/RowStore.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace qv {
@@ -48,6 +49,11 @@ public:
     // field order), reading the rest of the result first.
     void insertAllRows(sqlite3_stmt* insert);
 
+    // Hands each row not read yet to `visit`, straight from the statement and
+    // without keeping it; the query is at its end afterwards and holds only
+    // the rows read before. For a query object of the caller's own (an
+    // export), not for one a grid shows.
+    void streamRest(const std::function<void(sqlite3_stmt*)>& visit);
     // Makes every query that still reads `filePath` read the rest of its
     // rows and let the file go.
     static void releaseFile(const QString& filePath);

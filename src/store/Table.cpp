@@ -3,6 +3,7 @@
 #include "store/EngineError.h"
 #include "store/FieldValue.h"
 #include "store/Query.h"
+#include "store/Schema.h"
 #include "store/TableFiles.h"
 
 #include <QDir>
@@ -99,6 +100,7 @@ void Table::doOpen() {
         throw EngineError(QStringLiteral("Die Tabelle „%1“ kann nicht gelesen werden: %2")
                               .arg(m_tableName, e.message()));
     }
+    bringUpToDate(*connection, path, layout);
     for (const QString& name : std::as_const(m_requiredFieldNames)) {
         bool found = false;
         for (const FieldDef& f : std::as_const(layout.fields))
@@ -132,6 +134,19 @@ void Table::doOpen() {
         throw;
     }
     openFiles()[tablefiles::fileKey(m_filePath)] += 1;
+}
+
+// A table file of an earlier version gets the fields appended since, so
+// that folders and archives of that version keep working.
+void Table::bringUpToDate(Connection& connection, const QString& path,
+                          tablefiles::Layout& layout) const {
+    const TableDef* def = schema::find(m_tableName);
+    if (!def || def->innerName.compare(layout.innerName, Qt::CaseInsensitive) != 0 ||
+        !schema::isEarlierLayout(layout.fields, *def))
+        return;
+    Query::releaseFile(path);
+    schema::addLaterFields(connection, *def);
+    layout = tablefiles::readLayout(connection);
 }
 
 void Table::doClose() {

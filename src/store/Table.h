@@ -3,6 +3,7 @@
 #include "store/DataSet.h"
 
 #include "store/Connection.h"
+#include "store/TableFiles.h"
 
 #include <QHash>
 #include <QStringList>
@@ -77,6 +78,8 @@ protected:
     void initNewRecord(Row& values) override;
 
 private:
+    void bringUpToDate(Connection& connection, const QString& path,
+                       tablefiles::Layout& layout) const;
     friend class DataSet;
     friend class BatchMove;
     friend class TableModelAccess;

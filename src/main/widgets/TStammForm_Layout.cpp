@@ -113,7 +113,8 @@ void TStammForm::buildWindow() {
                           {QStringLiteral("Liter")},
                           {QStringLiteral("Durchschnitt")},
                           {QStringLiteral("Literpreis")},
-                          {QStringLiteral("Betrag")}});
+                          {QStringLiteral("Betrag")},
+                          {QStringLiteral("Datum")}});
     // The repair date comes last: the evaluation's period filter reads it.
     DBGReparaturen = makeGrid("DBGReparaturen", DSReparaturen,
                               {{QStringLiteral("Kennzeichen")},
