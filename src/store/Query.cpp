@@ -258,6 +258,12 @@ void Query::streamRest(const std::function<void(sqlite3_stmt*)>& visit) {
     }
 }
 
+void Query::streamRows(const std::function<void(const StreamedRow&)>& visit) {
+    if (m_rows.rowCount() > 0)
+        throw EngineError(QStringLiteral("Die Abfrage hat schon Zeilen gelesen."));
+    streamRest([&](sqlite3_stmt* stmt) { visit(StreamedRow(stmt)); });
+}
+
 void Query::releaseFile(const QString& filePath) {
     const QList<Query*> holding = readers().values(tablefiles::fileKey(filePath));
     for (Query* q : holding)

@@ -4,6 +4,7 @@
 #include "store/DataSet.h"
 #include "store/LocalSql.h"
 #include "store/RowStore.h"
+#include "store/StreamedRow.h"
 
 #include <QStringList>
 #include <functional>
@@ -54,6 +55,9 @@ public:
     // the rows read before. For a query object of the caller's own (an
     // export), not for one a grid shows.
     void streamRest(const std::function<void(sqlite3_stmt*)>& visit);
+    // The same for a query that has read no rows yet, each row seen through
+    // a StreamedRow: every row of the result, none kept.
+    void streamRows(const std::function<void(const StreamedRow&)>& visit);
     // Makes every query that still reads `filePath` read the rest of its
     // rows and let the file go.
     static void releaseFile(const QString& filePath);
