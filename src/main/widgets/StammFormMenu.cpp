@@ -53,6 +53,10 @@ void buildMainMenu(TStammForm& form) {
     addEntry(form, file, "Speichernunter1", "Speichern unter", &TStammForm::Speichernunter1Click);
     addEntry(form, file, "NetzSicherung1", "Netz Sicherung", &TStammForm::NetzSicherung1Click);
     file->addSeparator();
+    addEntry(form, file, "Exportieren1", "Exportieren …", &TStammForm::ExportierenClick);
+    addEntry(form, file, "Tankabrechnung1", "Tankabrechnung einlesen …",
+             &TStammForm::TankabrechnungClick);
+    file->addSeparator();
     addEntry(form, file, "Einstellungen1", "Einstellungen", &TStammForm::Einstellungen1Click);
     addEntry(form, file, "Druckeinrichtung1", "Druckeinrichtung",
              &TStammForm::Druckeinrichtung1Click);
@@ -75,6 +79,7 @@ void buildMainMenu(TStammForm& form) {
     addEntry(form, search, "OrdnennachKfzTyp1", "Ordnen nach Kfz-Typ",
              &TStammForm::OrdnennachKfzTyp1Click);
     search->addSeparator();
+    addEntry(form, search, "Diagramme1", "Diagramme", &TStammForm::DiagrammeClick);
 
     QMenu* print = addMenu(&form, bar, "Drucken1", "D&rucken");
     addEntry(form, print, "AktuelleFahrzeugliste1", "Aktuelle Fahrzeugliste",

@@ -224,6 +224,9 @@ public:
     void RBZeitraumClick();
     void RBNichtsClick();
     void DBGKasseEnter();
+    // (src/evaluations/widgets/TStammForm_Charts.cpp)
+    void DiagrammeClick();
+    void TankabrechnungClick();
 
     // --- Search and sort (src/search/widgets/TStammForm_Search.cpp) ---
     void setupSearchComponents();
@@ -262,6 +265,7 @@ public:
     void showTipOfTheDay();
     void TBEuroClick();
     void Sonstiges2Click();
+    void ExportierenClick(); // src/components/widgets/TStammForm_Export.cpp
 
     // Runs a handler the way the program runs every command: an engine error
     // is shown in a message box, a silent cancel shows nothing.
