@@ -199,10 +199,10 @@ Plan check(const statement::Sheet& sheet, const statement::Layout& layout, const
             if (known != last.constEnd()) {
                 if (*r.odometer < *known) {
                     refused[i] = Rejection{
-                        line, QStringLiteral("der Km-Stand %L1 liegt unter dem letzten bekannten "
-                                             "Km-Stand %L2")
-                                  .arg(*r.odometer)
-                                  .arg(*known)};
+                        line, QStringLiteral("der Km-Stand %1 liegt unter dem letzten bekannten "
+                                             "Km-Stand %2")
+                                  .arg(fieldvalue::germanLocale().toString(*r.odometer),
+                                       fieldvalue::germanLocale().toString(*known))};
                     continue;
                 }
                 r.km = *r.odometer - *known;

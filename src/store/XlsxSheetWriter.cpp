@@ -103,9 +103,8 @@ void XlsxSheetWriter::begin(const FieldList& columns) {
 
 void XlsxSheetWriter::addRow(const SheetCell* cells) {
     if (m_row > quint32(MaxRows))
-        throw EngineError(QStringLiteral("Eine XLSX-Datei fasst höchstens %L1 Zeilen; "
-                                         "bitte als CSV exportieren.")
-                              .arg(MaxRows));
+        throw EngineError(QStringLiteral("Eine XLSX-Datei fasst höchstens 1.048.575 Zeilen; "
+                                         "bitte als CSV exportieren."));
     for (qsizetype c = 0; c < m_columns.size(); ++c)
         writeCell(int(c), m_columns[c], cells[c]);
     ++m_row;
