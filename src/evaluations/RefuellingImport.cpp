@@ -45,19 +45,30 @@ QHash<QString, QString> fleetPlates(const QString& folder) {
     return plates;
 }
 
+// The highest odometer of each vehicle's refuellings, read in one pass.
 QHash<QString, qint64> lastOdometers(const QString& folder) {
     Query query;
     query.setFolder(folder);
-    query.setSql(QStringLiteral(
-        "SELECT Kennzeichen, MAX([Km-Stand]) AS Letzter FROM Tanken GROUP BY Kennzeichen"));
+    query.setSql(QStringLiteral("SELECT Kennzeichen, [Km-Stand] FROM Tanken"));
     query.open();
-    query.fetchAll();
+    QHash<QByteArray, qint64> byStoredPlate;
+    query.streamRows([&](const StreamedRow& row) {
+        if (row.isNull(1))
+            return;
+        const std::string_view plate = row.utf8(0);
+        const qint64 odometer = fieldvalue::asInteger(row.real(1));
+        // A view of the statement's text, copied only for a new plate.
+        const QByteArray view = QByteArray::fromRawData(plate.data(), qsizetype(plate.size()));
+        auto it = byStoredPlate.find(view);
+        if (it == byStoredPlate.end())
+            byStoredPlate.insert(QByteArray(plate.data(), qsizetype(plate.size())), odometer);
+        else if (odometer > *it)
+            *it = odometer;
+    });
     QHash<QString, qint64> last;
-    for (int r = 0; r < query.recordCount(); ++r) {
-        const QVariant value = query.storedValueAt(r, 1);
-        if (!value.isNull())
-            last.insert(plateKey(query.storedValueAt(r, 0).toString()),
-                        fieldvalue::asInteger(value));
+    for (auto it = byStoredPlate.cbegin(); it != byStoredPlate.cend(); ++it) {
+        const QString key = plateKey(QString::fromUtf8(it.key()));
+        last.insert(key, std::max(last.value(key, it.value()), it.value()));
     }
     return last;
 }
@@ -224,34 +235,36 @@ Plan check(const statement::Sheet& sheet, const statement::Layout& layout, const
 int write(const Plan& plan, const QString& folder) {
     Table fuel(folder, QStringLiteral("Tanken.db"));
     fuel.open();
-    fuel.beginTransaction();
-    try {
-        for (const Refuelling& r : plan.good) {
-            fuel.append();
-            fuel.setValue(QStringLiteral("Kennzeichen"), r.plate);
-            if (!r.driver.isEmpty())
-                fuel.setValue(QStringLiteral("Fahrer"), r.driver);
-            if (r.odometer)
-                fuel.setValue(QStringLiteral("Km-Stand"), *r.odometer);
-            if (r.km)
-                fuel.setValue(QStringLiteral("Km"), double(*r.km));
-            fuel.setValue(QStringLiteral("Liter"), r.litres);
-            if (r.consumption)
-                fuel.setValue(QStringLiteral("Durchschnitt"), *r.consumption);
-            if (r.price)
-                fuel.setValue(QStringLiteral("Literpreis"), *r.price);
-            if (r.amount)
-                fuel.setValue(QStringLiteral("Betrag"), *r.amount);
-            if (r.date.isValid())
-                fuel.setValue(QStringLiteral("Datum"), r.date);
-            fuel.post();
-        }
-    } catch (...) {
-        fuel.rollbackTransaction();
-        throw;
+    auto at = [&](const char* name) {
+        return fuel.requireField(QString::fromLatin1(name));
+    };
+    const int plate = at("Kennzeichen"), driver = at("Fahrer"), odometer = at("Km-Stand"),
+              km = at("Km"), litres = at("Liter"), consumption = at("Durchschnitt"),
+              price = at("Literpreis"), amount = at("Betrag"), date = at("Datum");
+    QList<Row> records;
+    records.reserve(plan.good.size());
+    for (const Refuelling& r : plan.good) {
+        Row row(fuel.fieldCount());
+        row[plate] = r.plate;
+        if (!r.driver.isEmpty())
+            row[driver] = r.driver;
+        if (r.odometer)
+            row[odometer] = *r.odometer;
+        if (r.km)
+            row[km] = double(*r.km);
+        row[litres] = r.litres;
+        if (r.consumption)
+            row[consumption] = *r.consumption;
+        if (r.price)
+            row[price] = *r.price;
+        if (r.amount)
+            row[amount] = *r.amount;
+        if (r.date.isValid())
+            row[date] = r.date;
+        records.append(row);
     }
-    fuel.commitTransaction();
-    return int(plan.good.size());
+    fuel.appendRecords(records);
+    return int(records.size());
 }
 
 QString rejectionText(const Rejection& rejection) {

@@ -438,6 +438,63 @@ void Table::dropRow(qsizetype row) {
     m_rowIds.remove(row);
 }
 
+void Table::appendRecords(const QList<Row>& records) {
+    if (!isActive())
+        failInactive();
+    checkBrowseMode();
+    Query::releaseFile(m_filePath);
+    QStringList columns, placeholders;
+    QList<int> bound;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (i == m_rowIdField)
+            continue; // the engine assigns it
+        columns.append(quoteIdentifier(m_fields[i].name));
+        if (m_fields[i].type == FieldType::AutoInc) {
+            placeholders.append(
+                QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)")
+                    .arg(quoteIdentifier(m_fields[i].name), quoteIdentifier(m_innerName)));
+        } else {
+            placeholders.append(QStringLiteral("?"));
+            bound.append(i);
+        }
+    }
+    const bool ownTransaction = !m_connection->inTransaction();
+    if (ownTransaction)
+        m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    qsizetype done = 0;
+    try {
+        Statement insert = m_connection->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                     .arg(quoteIdentifier(m_innerName),
+                                                          columns.join(QLatin1String(", ")),
+                                                          placeholders.join(QLatin1String(", "))));
+        for (const Row& record : records) {
+            for (int n = 0; n < bound.size(); ++n) {
+                const FieldDef& field = m_fields[bound[n]];
+                const QVariant stored = fieldvalue::toStored(field, record.value(bound[n]));
+                if (field.required && (stored.isNull() || !stored.isValid()))
+                    throw EngineError(
+                        QStringLiteral("Feld „%1“ muss einen Wert haben.").arg(field.name));
+                insert.bind(n + 1, stored);
+            }
+            insert.run();
+            insert.reset();
+            ++done;
+        }
+        if (ownTransaction)
+            m_connection->exec(QStringLiteral("COMMIT"));
+    } catch (const EngineError& e) {
+        if (ownTransaction && m_connection->inTransaction())
+            m_connection->exec(QStringLiteral("ROLLBACK"));
+        throw EngineError(QStringLiteral("Datensatz %1 von %2 wurde nicht gespeichert: %3")
+                              .arg(done + 1)
+                              .arg(records.size())
+                              .arg(e.message()));
+    }
+    m_cache.clear();
+    loadRowIds();
+    resetRows(0);
+}
+
 void Table::beginTransaction() {
     if (!isActive())
         failInactive();

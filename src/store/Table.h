@@ -64,6 +64,12 @@ public:
     void commitTransaction();
     void rollbackTransaction();
 
+    // Appends many records (stored values by field position, as storedRow
+    // gives them) through one statement in one transaction, checked as a
+    // post checks them; all of them or, on any error, none (EngineError
+    // naming the record). The rows are read anew afterwards. No events run.
+    void appendRecords(const QList<Row>& records);
+
     // Is this file open in a table object of this process?
     static bool isFileOpen(const QString& filePath);
 

@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
@@ -64,6 +65,21 @@ double axisTop(double highest) {
     return highest <= 0.0 ? 1.0 : highest * 1.1;
 }
 
+void setValueRange(QValueAxis* axis, double highest) {
+    axis->setRange(0.0, axisTop(highest));
+    axis->applyNiceNumbers();
+}
+
+// Month labels stand slanted when many months share the width.
+QBarCategoryAxis* monthAxis(const QStringList& categories) {
+    auto* axis = new QBarCategoryAxis;
+    axis->append(categories);
+    axis->setTitleText(QStringLiteral("Monat"));
+    if (categories.size() > 6)
+        axis->setLabelsAngle(-45);
+    return axis;
+}
+
 } // namespace
 
 QChart* consumptionChart(const charts::Consumption& data) {
@@ -87,6 +103,10 @@ QChart* consumptionChart(const charts::Consumption& data) {
         if (last <= first)
             last = first + (data.overOdometer ? 1.0 : 86400000.0);
     }
+    // A little room on both sides, so the outer points are not cut.
+    const double margin = (last - first) * 0.03;
+    first -= margin;
+    last += margin;
     mean->append(first, data.mean);
     mean->append(last, data.mean);
     chart->addSeries(points);
@@ -105,7 +125,7 @@ QChart* consumptionChart(const charts::Consumption& data) {
         xAxis = axis;
     }
     QValueAxis* yAxis = valueAxis(QStringLiteral("l/100 km"));
-    yAxis->setRange(0.0, axisTop(highest));
+    setValueRange(yAxis, highest);
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
     for (QAbstractSeries* series :
@@ -146,13 +166,11 @@ QChart* costsChart(const charts::MonthlyCosts& data) {
         series->append(set);
     }
     chart->addSeries(series);
-    auto* xAxis = new QBarCategoryAxis;
-    xAxis->append(categories);
-    xAxis->setTitleText(QStringLiteral("Monat"));
+    auto* xAxis = monthAxis(categories);
     QValueAxis* yAxis = valueAxis(QStringLiteral("DM"), "%.0f");
-    yAxis->setRange(0.0, axisTop(monthTotals.isEmpty()
-                                     ? 0.0
-                                     : *std::max_element(monthTotals.begin(), monthTotals.end())));
+    setValueRange(yAxis, monthTotals.isEmpty()
+                             ? 0.0
+                             : *std::max_element(monthTotals.begin(), monthTotals.end()));
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
     series->attachAxis(xAxis);
@@ -170,12 +188,10 @@ QChart* kilometresChart(const charts::MonthlyKm& data) {
     showOnHover(set, categories, QStringLiteral("km"));
     series->append(set);
     chart->addSeries(series);
-    auto* xAxis = new QBarCategoryAxis;
-    xAxis->append(categories);
-    xAxis->setTitleText(QStringLiteral("Monat"));
+    auto* xAxis = monthAxis(categories);
     QValueAxis* yAxis = valueAxis(QStringLiteral("km"), "%.0f");
-    yAxis->setRange(
-        0.0, axisTop(data.km.isEmpty() ? 0.0 : *std::max_element(data.km.begin(), data.km.end())));
+    setValueRange(yAxis,
+                  data.km.isEmpty() ? 0.0 : *std::max_element(data.km.begin(), data.km.end()));
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
     series->attachAxis(xAxis);
@@ -192,13 +208,15 @@ QChart* fleetChart(const QList<charts::VehicleFigures>& data, int limit) {
                      .arg(limit / 2)
                      .arg(data.size());
     }
+    // Bars across, the highest consumption on top: the plates keep their room.
+    std::reverse(shown.begin(), shown.end());
     QChart* chart = newChart(title);
-    auto* series = new QBarSeries;
+    auto* series = new QHorizontalBarSeries;
     auto* consumption = new QBarSet(QStringLiteral("Ø Verbrauch (l/100 km)"));
     auto* costs = new QBarSet(QStringLiteral("Kosten je 100 km (DM)"));
     QStringList plates;
     double highest = 0.0;
-    for (const charts::VehicleFigures& v : shown) {
+    for (const charts::VehicleFigures& v : std::as_const(shown)) {
         plates << v.plate;
         consumption->append(v.meanConsumption);
         costs->append(v.costsPer100Km);
@@ -209,16 +227,14 @@ QChart* fleetChart(const QList<charts::VehicleFigures>& data, int limit) {
     series->append(consumption);
     series->append(costs);
     chart->addSeries(series);
-    auto* xAxis = new QBarCategoryAxis;
-    xAxis->append(plates);
-    xAxis->setTitleText(QStringLiteral("Fahrzeug"));
-    xAxis->setLabelsAngle(-60);
-    QValueAxis* yAxis = valueAxis(QStringLiteral("je 100 km"));
-    yAxis->setRange(0.0, axisTop(highest));
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    series->attachAxis(xAxis);
-    series->attachAxis(yAxis);
+    auto* plateAxis = new QBarCategoryAxis;
+    plateAxis->append(plates);
+    QValueAxis* valueAxisOfChart = valueAxis(QStringLiteral("je 100 km"));
+    setValueRange(valueAxisOfChart, highest);
+    chart->addAxis(plateAxis, Qt::AlignLeft);
+    chart->addAxis(valueAxisOfChart, Qt::AlignBottom);
+    series->attachAxis(plateAxis);
+    series->attachAxis(valueAxisOfChart);
     return chart;
 }
 

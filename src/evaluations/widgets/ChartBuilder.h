@@ -12,6 +12,6 @@ QChart* consumptionChart(const charts::Consumption& data);
 QChart* costsChart(const charts::MonthlyCosts& data);
 QChart* kilometresChart(const charts::MonthlyKm& data);
 // At most `limit` vehicles: the highest and the lowest half each.
-QChart* fleetChart(const QList<charts::VehicleFigures>& data, int limit = 40);
+QChart* fleetChart(const QList<charts::VehicleFigures>& data, int limit = 30);
 
 } // namespace qv::chartbuilder
