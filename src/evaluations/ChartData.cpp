@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <string>
 #include <unordered_map>
 
@@ -72,17 +73,17 @@ QList<QDate> monthsOf(const Scope& scope, const QList<QDate>& dates) {
     return monthsBetween(monthOf(*first), monthOf(*last));
 }
 
-struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <typename T> using ByPlate = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
+// Sums by the plate's stored bytes. A plate fits a short string's own
+// buffer, so a lookup key costs no allocation.
+template <typename T> using ByPlate = std::unordered_map<std::string, T>;
 
 template <typename T> T& entry(ByPlate<T>& map, std::string_view plate) {
-    auto it = map.find(plate);
-    if (it == map.end())
-        it = map.emplace(std::string(plate), T{}).first;
-    return it->second;
+    return map[std::string(plate)];
+}
+
+template <typename T> T* existing(ByPlate<T>& map, std::string_view plate) {
+    const auto it = map.find(std::string(plate));
+    return it == map.end() ? nullptr : &it->second;
 }
 
 } // namespace
@@ -194,36 +195,45 @@ QList<VehicleFigures> fleet(const QString& folder, const Scope& scope) {
         double km = 0.0;
         double costs = 0.0;
     };
-    ByPlate<Sums> sums;
-    const bool dated = scope.hasPeriod();
-    const QString period = dated ? QStringLiteral(", Datum") : QString();
-    stream(folder,
-           selectText(QStringLiteral("Kennzeichen, Km, Liter, Betrag") + period,
-                      QStringLiteral("Tanken"), QStringLiteral("Kennzeichen"), scope),
-           [&](const StreamedRow& row) {
-               Sums& s = entry(sums, row.utf8(0));
-               const qint64 km = wholeKm(row, 1);
-               if (const auto value = fuel::consumptionPer100Km(row.real(2), km)) {
-                   s.consumption += *value;
-                   ++s.points;
-               }
-               s.km += double(km);
-               s.costs += row.real(3);
-           });
-    stream(folder,
-           selectText(QStringLiteral("Kennzeichen, Kosten"), QStringLiteral("Reparatur"),
-                      QStringLiteral("Kennzeichen"), scope),
-           [&](const StreamedRow& row) {
-               if (auto it = sums.find(row.utf8(0)); it != sums.end())
-                   it->second.costs += row.real(1);
-           });
-    stream(folder,
-           selectText(QStringLiteral("Fahrzeug, Betrag"), QStringLiteral("Kasse"),
-                      QStringLiteral("Fahrzeug"), scope),
-           [&](const StreamedRow& row) {
-               if (auto it = sums.find(row.utf8(0)); it != sums.end())
-                   it->second.costs += row.real(1);
-           });
+    // The refuellings on a thread of their own while this one adds up the
+    // repairs and the cash book: the two halves take about as long.
+    auto fuelSums = std::async(std::launch::async, [&folder, &scope] {
+        ByPlate<Sums> sums;
+        const QString period = scope.hasPeriod() ? QStringLiteral(", Datum") : QString();
+        stream(folder,
+               selectText(QStringLiteral("Kennzeichen, Km, Liter, Betrag") + period,
+                          QStringLiteral("Tanken"), QStringLiteral("Kennzeichen"), scope),
+               [&](const StreamedRow& row) {
+                   Sums& s = entry(sums, row.utf8(0));
+                   const qint64 km = wholeKm(row, 1);
+                   if (const auto value = fuel::consumptionPer100Km(row.real(2), km)) {
+                       s.consumption += *value;
+                       ++s.points;
+                   }
+                   s.km += double(km);
+                   s.costs += row.real(3);
+               });
+        return sums;
+    });
+    ByPlate<double> otherCosts;
+    try {
+        stream(folder,
+               selectText(QStringLiteral("Kennzeichen, Kosten"), QStringLiteral("Reparatur"),
+                          QStringLiteral("Kennzeichen"), scope),
+               [&](const StreamedRow& row) { entry(otherCosts, row.utf8(0)) += row.real(1); });
+        stream(folder,
+               selectText(QStringLiteral("Fahrzeug, Betrag"), QStringLiteral("Kasse"),
+                          QStringLiteral("Fahrzeug"), scope),
+               [&](const StreamedRow& row) { entry(otherCosts, row.utf8(0)) += row.real(1); });
+    } catch (...) {
+        fuelSums.wait();
+        throw;
+    }
+    ByPlate<Sums> sums = fuelSums.get();
+    for (const auto& [plate, costs] : otherCosts) {
+        if (const auto it = sums.find(plate); it != sums.end())
+            it->second.costs += costs;
+    }
     QList<VehicleFigures> result;
     result.reserve(qsizetype(sums.size()));
     for (const auto& [plate, s] : sums) {

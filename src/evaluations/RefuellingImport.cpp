@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 
 namespace qv::refuellingimport {
 
@@ -51,24 +53,20 @@ QHash<QString, qint64> lastOdometers(const QString& folder) {
     query.setFolder(folder);
     query.setSql(QStringLiteral("SELECT Kennzeichen, [Km-Stand] FROM Tanken"));
     query.open();
-    QHash<QByteArray, qint64> byStoredPlate;
+    // Keyed by the stored bytes: a plate fits a short string's own buffer.
+    std::unordered_map<std::string, qint64> byStoredPlate;
     query.streamRows([&](const StreamedRow& row) {
         if (row.isNull(1))
             return;
-        const std::string_view plate = row.utf8(0);
         const qint64 odometer = fieldvalue::asInteger(row.real(1));
-        // A view of the statement's text, copied only for a new plate.
-        const QByteArray view = QByteArray::fromRawData(plate.data(), qsizetype(plate.size()));
-        auto it = byStoredPlate.find(view);
-        if (it == byStoredPlate.end())
-            byStoredPlate.insert(QByteArray(plate.data(), qsizetype(plate.size())), odometer);
-        else if (odometer > *it)
-            *it = odometer;
+        const auto [it, added] = byStoredPlate.try_emplace(std::string(row.utf8(0)), odometer);
+        if (!added && odometer > it->second)
+            it->second = odometer;
     });
     QHash<QString, qint64> last;
-    for (auto it = byStoredPlate.cbegin(); it != byStoredPlate.cend(); ++it) {
-        const QString key = plateKey(QString::fromUtf8(it.key()));
-        last.insert(key, std::max(last.value(key, it.value()), it.value()));
+    for (const auto& [plate, odometer] : byStoredPlate) {
+        const QString key = plateKey(QString::fromStdString(plate));
+        last.insert(key, std::max(last.value(key, odometer), odometer));
     }
     return last;
 }
