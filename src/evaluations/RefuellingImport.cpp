@@ -265,6 +265,11 @@ int write(const Plan& plan, const QString& folder) {
     return int(records.size());
 }
 
+QString writtenText(int written) {
+    return written == 1 ? QStringLiteral("1 Tankvorgang eingelesen")
+                        : QStringLiteral("%1 Tankvorgänge eingelesen").arg(written);
+}
+
 QString rejectionText(const Rejection& rejection) {
     return QStringLiteral("Zeile %1: %2").arg(rejection.line).arg(rejection.reason);
 }

@@ -53,6 +53,7 @@ Plan check(const statement::Sheet& sheet, const statement::Layout& layout, const
 int write(const Plan& plan, const QString& folder);
 
 QString rejectionText(const Rejection& rejection); // "Zeile 4: ..."
+QString writtenText(int written);                  // "3 Tankvorgänge eingelesen"
 
 } // namespace refuellingimport
 } // namespace qv

@@ -92,7 +92,7 @@ int runImportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
         }
         const int written = refuellingimport::write(plan, folder);
-        out << QStringLiteral("%1 Tankvorgänge eingelesen").arg(written);
+        out << refuellingimport::writtenText(written);
         if (!plan.rejected.isEmpty())
             out << QStringLiteral(", %1 fehlerhafte Zeilen übersprungen").arg(plan.rejected.size());
         out << "\n";

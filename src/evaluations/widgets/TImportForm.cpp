@@ -219,8 +219,8 @@ void TImportForm::EinlesenClick() {
             e.message() + QStringLiteral(" Es wurde nichts eingelesen."), this);
         return;
     }
-    DialogService::instance().information(
-        QStringLiteral("%1 Tankvorgänge eingelesen.").arg(written), this);
+    DialogService::instance().information(refuellingimport::writtenText(written) + QLatin1Char('.'),
+                                          this);
     accept();
 }
 
