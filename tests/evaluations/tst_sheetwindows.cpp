@@ -74,8 +74,10 @@ void SheetWindowsTest::gridExportFollowsTheColumnsTheUserSees() {
     QVERIFY(dialogs.expectAllAnswersUsed());
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(file.readAll()),
-             QStringLiteral("\uFEFFDatum;Kennzeichen;Betrag\r\n05.03.2024;HH-QV 101;70,50\r\n"));
+    QCOMPARE(file.readAll(),
+             "\xEF\xBB\xBF" + QStringLiteral("Datum;Kennzeichen;Betrag\r\n05.03.2024;"
+                                             "HH-QV 101;70,50\r\n")
+                                  .toUtf8());
 }
 
 void SheetWindowsTest::importDialogChecksAndWrites() {
