@@ -84,7 +84,7 @@ void makeFleet(const QString& folder, const FleetSize& size) {
     bulk(folder, "Tanken.db", [&](Connection& c) {
         Statement st = c.prepare(QStringLiteral(
             "INSERT INTO Tanken (Kennzeichen, Fahrer, \"Km-Stand\", Km, Liter, Durchschnitt, "
-            "Literpreis, Betrag) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+            "Literpreis, Betrag, Datum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (int i = 0; i < size.refuellings; ++i) {
             const int v = i % size.vehicles;
             const double km = 300 + random.below(600);
@@ -98,6 +98,8 @@ void makeFleet(const QString& folder, const FleetSize& size) {
             st.bind(6, std::round(litres * 10000.0 / km) / 100.0);
             st.bind(7, price);
             st.bind(8, std::round(litres * price * 100.0) / 100.0);
+            // Each vehicle refuels about once a week from the start on.
+            st.bindText(9, iso(start.addDays((i / size.vehicles) * 7 + v % 7)));
             st.run();
         }
     });

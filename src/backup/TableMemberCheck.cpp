@@ -104,11 +104,17 @@ bool checkTableMember(const QString& bareName, const QString& path, QString* err
     const TableDef& def = *schema::find(bareName);
     try {
         Connection connection(path, Connection::Mode::ReadOnly);
-        const tablefiles::Layout layout = tablefiles::readLayout(connection);
+        tablefiles::Layout layout = tablefiles::readLayout(connection);
         const QString problem = structureProblem(connection);
         if (!problem.isEmpty()) {
             *error = QStringLiteral("die Tabelle ist beschädigt (%1)").arg(problem);
             return false;
+        }
+        // An archive of an earlier version gets the fields appended since.
+        if (schema::isEarlierLayout(layout.fields, def)) {
+            schema::addLaterFields(path, def);
+            Connection upgraded(path, Connection::Mode::ReadOnly);
+            layout = tablefiles::readLayout(upgraded);
         }
         if (!fieldsAreFree(def) && !sameFields(layout.fields, def.fields)) {
             *error = QStringLiteral("die Tabelle hat nicht die Felder von „%1“ (gefunden: %2)")

@@ -6,6 +6,7 @@
 #include "store/Query.h"
 #include "store/Table.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace qv::fuel {
@@ -17,7 +18,13 @@ const QString Durchschnitt = QStringLiteral("Durchschnitt");
 // The value as the per-record format "#####.##" writes it and reading the text
 // back gives it: at most two decimals.
 double roundedToTwoDecimals(double value) {
-    const double rounded = QString::number(value, 'f', 2).toDouble();
+    // Exactly what formatting with two decimals and reading back gives, without
+    // a text object: the fleet chart does this a million times.
+    char text[64];
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    double rounded = 0.0;
+    std::from_chars(text, written.ptr, rounded);
     return rounded == 0.0 ? 0.0 : rounded; // no "-0"
 }
 

@@ -4,6 +4,7 @@
 #include "backup/HeadlessBackup.h"
 #include "backup/HeadlessParadox.h"
 #include "components/ReferenceRates.h"
+#include "main/HeadlessSheets.h"
 #include "reports/ReportPdfCommand.h"
 #include "store/DemoFleet.h"
 #include "store/EngineError.h"
@@ -51,7 +52,12 @@ int usage() {
              "  qv-pendrova import-paradox ORDNER QUELLE\n"
              "                                   übernimmt alte Tabellen (Ordner oder daten.pd)\n"
              "  qv-pendrova pdf BERICHT.PGR ZIEL.pdf  schreibt eine Berichtsdatei als PDF\n"
-             "  qv-pendrova ansicht BERICHT.PGR  zeigt eine Berichtsdatei in der Vorschau\n";
+             "  qv-pendrova ansicht BERICHT.PGR  zeigt eine Berichtsdatei in der Vorschau\n"
+             "  qv-pendrova export ORDNER \"ABFRAGE\" DATEI.csv|DATEI.xlsx\n"
+             "                                   schreibt das Ergebnis einer Abfrage in eine\n"
+             "                                   Tabellenkalkulationsdatei\n"
+             "  qv-pendrova import-tanken ORDNER DATEI.csv [--skip-bad]\n"
+             "                                   liest Tankvorgänge aus einer Abrechnung ein\n";
     err().flush();
     return 2;
 }
@@ -170,16 +176,11 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
     if (argc < 2)
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
-    static const QStringList commands = {QStringLiteral("init"),
-                                         QStringLiteral("demo"),
-                                         QStringLiteral("sql"),
-                                         QStringLiteral("backup"),
-                                         QStringLiteral("restore"),
-                                         QStringLiteral("kurse"),
-                                         QStringLiteral("import-paradox"),
-                                         QStringLiteral("pdf"),
-                                         QStringLiteral("--help"),
-                                         QStringLiteral("-h")};
+    static const QStringList commands = {
+        QStringLiteral("init"),           QStringLiteral("demo"),    QStringLiteral("sql"),
+        QStringLiteral("backup"),         QStringLiteral("restore"), QStringLiteral("kurse"),
+        QStringLiteral("import-paradox"), QStringLiteral("pdf"),     QStringLiteral("export"),
+        QStringLiteral("import-tanken"),  QStringLiteral("--help"),  QStringLiteral("-h")};
     if (!commands.contains(command))
         return std::nullopt;
     // Drawing pages needs fonts, hence a GUI application, but no display.
@@ -212,6 +213,10 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
         result = paradox::runImportCommand(args[0], args[1], out(), err());
     else if (command == QLatin1String("pdf") && args.size() == 2)
         result = runReportPdfCommand(args[0], args[1], out(), err());
+    else if (command == QLatin1String("export"))
+        result = runExportCommand(args, out(), err());
+    else if (command == QLatin1String("import-tanken"))
+        result = runImportCommand(args, out(), err());
     else
         result = usage();
     out().flush();

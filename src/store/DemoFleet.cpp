@@ -395,6 +395,8 @@ private:
             t.setValue(QStringLiteral("Durchschnitt"), round2(litres * 100.0 / km));
             t.setValue(QStringLiteral("Literpreis"), litrePrice);
             t.setValue(QStringLiteral("Betrag"), round2(litres * litrePrice));
+            // About one refuelling a month over the last year, the oldest first.
+            t.setValue(QStringLiteral("Datum"), m_today.addDays(-(11 - i) * 30 - n % 9));
             t.post();
         }
     }

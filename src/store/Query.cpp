@@ -359,6 +359,37 @@ void Query::insertAllRows(sqlite3_stmt* insert) {
     }
 }
 
+void Query::streamRest(const std::function<void(sqlite3_stmt*)>& visit) {
+    if (m_exhausted)
+        return;
+    sqlite3_stmt* stmt = m_statement.handle();
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            try {
+                visit(stmt);
+            } catch (...) {
+                finish();
+                throw;
+            }
+            continue;
+        }
+        if (rc != SQLITE_DONE) {
+            const QString message = failure(sql(), m_translation, m_connection->handle(), true);
+            finish();
+            throw EngineError(message);
+        }
+        finish();
+        return;
+    }
+}
+
+void Query::streamRows(const std::function<void(const StreamedRow&)>& visit) {
+    if (m_rows.rowCount() > 0)
+        throw EngineError(QStringLiteral("Die Abfrage hat schon Zeilen gelesen."));
+    streamRest([&](sqlite3_stmt* stmt) { visit(StreamedRow(stmt)); });
+}
+
 void Query::releaseFile(const QString& filePath) {
     const QList<Query*> holding = readers().values(tablefiles::fileKey(filePath));
     for (Query* q : holding)

@@ -4,6 +4,7 @@
 #include "store/DataSet.h"
 #include "store/LocalSql.h"
 #include "store/RowStore.h"
+#include "store/StreamedRow.h"
 
 #include <QStringList>
 #include <functional>
@@ -49,6 +50,14 @@ public:
     // field order), reading the rest of the result first.
     void insertAllRows(sqlite3_stmt* insert);
 
+    // Hands each row not read yet to `visit`, straight from the statement and
+    // without keeping it; the query is at its end afterwards and holds only
+    // the rows read before. For a query object of the caller's own (an
+    // export), not for one a grid shows.
+    void streamRest(const std::function<void(sqlite3_stmt*)>& visit);
+    // The same for a query that has read no rows yet, each row seen through
+    // a StreamedRow: every row of the result, none kept.
+    void streamRows(const std::function<void(const StreamedRow&)>& visit);
     // Makes every query that still reads `filePath` read the rest of its
     // rows and let the file go.
     static void releaseFile(const QString& filePath);

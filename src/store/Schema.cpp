@@ -92,7 +92,7 @@ QList<TableDef> buildTables() {
               {text("Kennzeichen", 15), text("Fahrer", 60), typed("Km-Stand", FieldType::Integer),
                typed("Km", FieldType::Number), typed("Liter", FieldType::Number),
                typed("Durchschnitt", FieldType::Number), typed("Literpreis", FieldType::Money),
-               typed("Betrag", FieldType::Money)},
+               typed("Betrag", FieldType::Money), typed("Datum", FieldType::Date)},
               {{QStringLiteral("Kennzeichen")}}});
     t.append({QStringLiteral("Reparatur.db"),
               QStringLiteral("Reparatur"),
@@ -155,7 +155,56 @@ QString createStatement(const TableDef& def) {
         .arg(quoteIdentifier(def.innerName), columns.join(QLatin1String(", ")));
 }
 
+// Fields that a later version appended to a table: a file of an earlier
+// version lacks them. A refuelling got its date so that fuel costs can be
+// placed in a month.
+int laterFieldCount(const TableDef& def) {
+    return def.innerName == QLatin1String("Tanken") ? 1 : 0;
+}
+
 } // namespace
+
+bool isEarlierLayout(const FieldList& found, const TableDef& def) {
+    const qsizetype missing = def.fields.size() - found.size();
+    if (missing <= 0 || missing > laterFieldCount(def))
+        return false;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (found[i].name.compare(def.fields[i].name, Qt::CaseInsensitive) != 0 ||
+            found[i].type != def.fields[i].type)
+            return false;
+    }
+    return true;
+}
+
+bool addLaterFields(Connection& connection, const TableDef& def) {
+    const tablefiles::Layout layout = tablefiles::readLayout(connection);
+    if (!isEarlierLayout(layout.fields, def))
+        return false;
+    Transaction transaction(connection);
+    for (qsizetype i = layout.fields.size(); i < def.fields.size(); ++i) {
+        const FieldDef& field = def.fields[i];
+        connection.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(quoteIdentifier(layout.innerName), quoteIdentifier(field.name),
+                                 declaredType(field)));
+    }
+    transaction.commit();
+    return true;
+}
+
+bool addLaterFields(const QString& path, const TableDef& def) {
+    Connection connection(path, Connection::Mode::ReadWrite);
+    return addLaterFields(connection, def);
+}
+
+int addLaterFieldsInFolder(const QString& folder) {
+    int changed = 0;
+    for (const TableDef& def : tables()) {
+        const QString path = tablefiles::locate(folder, def.fileName);
+        if (!path.isEmpty() && addLaterFields(path, def))
+            ++changed;
+    }
+    return changed;
+}
 
 const QList<TableDef>& tables() {
     static const QList<TableDef> all = buildTables();

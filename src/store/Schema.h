@@ -6,6 +6,8 @@
 
 namespace qv {
 
+class Connection;
+
 // One table of the fleet: its file, the name of the SQL table inside the file,
 // its fields in record order and the field lists that get an index.
 struct TableDef {
@@ -34,6 +36,17 @@ void createTable(const QString& folder, const TableDef& def);
 // Lays out the table in the file at `path`, which is new or empty (a file
 // prepared to replace a table). Removes the file and throws EngineError on failure.
 void createTableAt(const QString& path, const TableDef& def);
+
+// A table file of an earlier version: its fields are the leading fields of
+// `def`, and only fields that a later version appended are missing.
+bool isEarlierLayout(const FieldList& found, const TableDef& def);
+// Appends the fields that a table file of an earlier version lacks, in one
+// transaction. False when the file needed nothing (or is no earlier layout).
+// Throws EngineError.
+bool addLaterFields(Connection& connection, const TableDef& def);
+bool addLaterFields(const QString& path, const TableDef& def);
+// The same for every table of the list in `folder`; returns how many changed.
+int addLaterFieldsInFolder(const QString& folder);
 
 // The positions of the template columns addressed by the list editor.
 inline constexpr int TemplateMarke = 0;

@@ -3,6 +3,7 @@
 #include "store/EngineError.h"
 #include "store/FieldValue.h"
 #include "store/Query.h"
+#include "store/Schema.h"
 #include "store/TableFiles.h"
 
 #include <QDir>
@@ -99,6 +100,7 @@ void Table::doOpen() {
         throw EngineError(QStringLiteral("Die Tabelle „%1“ kann nicht gelesen werden: %2")
                               .arg(m_tableName, e.message()));
     }
+    bringUpToDate(*connection, path, layout);
     for (const QString& name : std::as_const(m_requiredFieldNames)) {
         bool found = false;
         for (const FieldDef& f : std::as_const(layout.fields))
@@ -132,6 +134,19 @@ void Table::doOpen() {
         throw;
     }
     openFiles()[tablefiles::fileKey(m_filePath)] += 1;
+}
+
+// A table file of an earlier version gets the fields appended since, so
+// that folders and archives of that version keep working.
+void Table::bringUpToDate(Connection& connection, const QString& path,
+                          tablefiles::Layout& layout) const {
+    const TableDef* def = schema::find(m_tableName);
+    if (!def || def->innerName.compare(layout.innerName, Qt::CaseInsensitive) != 0 ||
+        !schema::isEarlierLayout(layout.fields, *def))
+        return;
+    Query::releaseFile(path);
+    schema::addLaterFields(connection, *def);
+    layout = tablefiles::readLayout(connection);
 }
 
 void Table::doClose() {
@@ -421,6 +436,63 @@ void Table::removeRow(qsizetype row) {
 
 void Table::dropRow(qsizetype row) {
     m_rowIds.remove(row);
+}
+
+void Table::appendRecords(const QList<Row>& records) {
+    if (!isActive())
+        failInactive();
+    checkBrowseMode();
+    Query::releaseFile(m_filePath);
+    QStringList columns, placeholders;
+    QList<int> bound;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (i == m_rowIdField)
+            continue; // the engine assigns it
+        columns.append(quoteIdentifier(m_fields[i].name));
+        if (m_fields[i].type == FieldType::AutoInc) {
+            placeholders.append(
+                QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)")
+                    .arg(quoteIdentifier(m_fields[i].name), quoteIdentifier(m_innerName)));
+        } else {
+            placeholders.append(QStringLiteral("?"));
+            bound.append(i);
+        }
+    }
+    const bool ownTransaction = !m_connection->inTransaction();
+    if (ownTransaction)
+        m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    qsizetype done = 0;
+    try {
+        Statement insert = m_connection->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                     .arg(quoteIdentifier(m_innerName),
+                                                          columns.join(QLatin1String(", ")),
+                                                          placeholders.join(QLatin1String(", "))));
+        for (const Row& record : records) {
+            for (int n = 0; n < bound.size(); ++n) {
+                const FieldDef& field = m_fields[bound[n]];
+                const QVariant stored = fieldvalue::toStored(field, record.value(bound[n]));
+                if (field.required && (stored.isNull() || !stored.isValid()))
+                    throw EngineError(
+                        QStringLiteral("Feld „%1“ muss einen Wert haben.").arg(field.name));
+                insert.bind(n + 1, stored);
+            }
+            insert.run();
+            insert.reset();
+            ++done;
+        }
+        if (ownTransaction)
+            m_connection->exec(QStringLiteral("COMMIT"));
+    } catch (const EngineError& e) {
+        if (ownTransaction && m_connection->inTransaction())
+            m_connection->exec(QStringLiteral("ROLLBACK"));
+        throw EngineError(QStringLiteral("Datensatz %1 von %2 wurde nicht gespeichert: %3")
+                              .arg(done + 1)
+                              .arg(records.size())
+                              .arg(e.message()));
+    }
+    m_cache.clear();
+    loadRowIds();
+    resetRows(0);
 }
 
 void Table::beginTransaction() {

@@ -3,6 +3,7 @@
 #include "store/DataSet.h"
 
 #include "store/Connection.h"
+#include "store/TableFiles.h"
 
 #include <QHash>
 #include <QStringList>
@@ -67,6 +68,12 @@ public:
     void commitTransaction();
     void rollbackTransaction();
 
+    // Appends many records (stored values by field position, as storedRow
+    // gives them) through one statement in one transaction, checked as a
+    // post checks them; all of them or, on any error, none (EngineError
+    // naming the record). The rows are read anew afterwards. No events run.
+    void appendRecords(const QList<Row>& records);
+
     // Is this file open in a table object of this process?
     static bool isFileOpen(const QString& filePath);
 
@@ -81,6 +88,8 @@ protected:
     void initNewRecord(Row& values) override;
 
 private:
+    void bringUpToDate(Connection& connection, const QString& path,
+                       tablefiles::Layout& layout) const;
     friend class DataSet;
     friend class BatchMove;
     friend class TableModelAccess;

@@ -330,11 +330,11 @@ void TstStammForm::menusCarryEveryEntrySeparatorAndDisabledState() {
     QCOMPARE(menus,
              QStringList(
                  {"Datei: Laden aus Netzpfad | Laden aus Datenpfad | Speichern | Speichern unter | "
-                  "Netz Sicherung | Alte Tabellen übernehmen … | - | Einstellungen | "
-                  "Druckeinrichtung | - | Beenden",
+                  "Netz Sicherung | Alte Tabellen übernehmen … | - | Exportieren … | "
+                  "Tankabrechnung einlesen … | - | Einstellungen | Druckeinrichtung | - | Beenden",
                   "Suchen: Standard | - | Suche eines Fahres | Suche einer Fahrgestellnummer | "
                   "Suche eines Kennzeichens | - | Detail Suche | - | Ordnen nach Kennzeichen | "
-                  "Ordnen nach Kfz-Typ | -",
+                  "Ordnen nach Kfz-Typ | - | Diagramme",
                   "Drucken: Aktuelle Fahrzeugliste | Personenliste | Personendetail | "
                   "Steuern/Versicherung > [Details (aus) | Liste (aus)] (aus) | Termine (aus) | "
                   "Ausgaben (aus) | Fahrtenbuch (aus) | Tankbericht (aus) | Reparaturbericht (aus)",
@@ -366,13 +366,14 @@ void TstStammForm::toolBarButtonsInOrderWithTheirHints() {
                                 b->toolButtonStyle() == Qt::ToolButtonIconOnly
                             ? QString()
                             : QLatin1Char('/') + b->text());
-    QCOMPARE(buttons, QStringList({"TBBeenden=Programm beenden",
-                                   "TBDrucken=Drucken der aktuellen Fahrzeugliste",
-                                   "TBSKennzeichen=Nach Kennzeichen suchen",
-                                   "TBSFahrer=Suche eines Fahres", "TBExpert=Detail Suche",
-                                   "TBLoeschen=Aktuelles Fahrzeug in das Archiv verschieben",
-                                   "TBStandard=/Standard  ", "TBFahrer=Fahrer-Menü",
-                                   "TBEuro=Währungstaschenrechner", "TBHelp=Hilfe"}));
+    QCOMPARE(
+        buttons,
+        QStringList({"TBBeenden=Programm beenden", "TBDrucken=Drucken der aktuellen Fahrzeugliste",
+                     "TBSKennzeichen=Nach Kennzeichen suchen", "TBSFahrer=Suche eines Fahres",
+                     "TBExpert=Detail Suche",
+                     "TBLoeschen=Aktuelles Fahrzeug in das Archiv verschieben",
+                     "TBStandard=/Standard  ", "TBFahrer=Fahrer-Menü",
+                     "TBEuro=Währungstaschenrechner", "TBDiagramme=Diagramme", "TBHelp=Hilfe"}));
 }
 
 void TstStammForm::hintsFollowTheSetting() {
@@ -456,7 +457,7 @@ void TstStammForm::gridsShowTheirColumnsAndWidths() {
                             "Ankunft Zeit, Ankunft Ort, Strecke (km), Fahrzeit, Bemerkung"));
     QCOMPARE(describeGrid(form.DBGTanken),
              QStringLiteral("Kennzeichen, Fahrer (200), Km-Stand, Km, Liter, Durchschnitt, "
-                            "Literpreis, Betrag"));
+                            "Literpreis, Betrag, Datum"));
     QCOMPARE(describeGrid(form.DBGReparaturen),
              QStringLiteral("Kennzeichen, Fahrer (180), Kilometerstand, Art der Reparatur (400), "
                             "Kosten, Reparaturtage, Ausfallkosten, Datum"));

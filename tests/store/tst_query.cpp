@@ -326,7 +326,7 @@ void QueryTest::copyRefusesAnOpenTargetAndKeepsIt() {
     } catch (const EngineError& e) {
         QVERIFY(e.message().contains(QStringLiteral("Ergebnis.db")));
     }
-    QCOMPARE(result.fieldCount(), 8);
+    QCOMPARE(result.fieldCount(), 9); // the fields of Tanken
     QCOMPARE(result.recordCount(), 5);
 }
 

@@ -55,6 +55,10 @@ void buildMainMenu(TStammForm& form) {
     addEntry(form, file, "AlteTabellen1", "Alte &Tabellen übernehmen …",
              &TStammForm::AlteTabellen1Click);
     file->addSeparator();
+    addEntry(form, file, "Exportieren1", "E&xportieren …", &TStammForm::ExportierenClick);
+    addEntry(form, file, "Tankabrechnung1", "Tankabrechnung ein&lesen …",
+             &TStammForm::TankabrechnungClick);
+    file->addSeparator();
     addEntry(form, file, "Einstellungen1", "&Einstellungen", &TStammForm::Einstellungen1Click);
     addEntry(form, file, "Druckeinrichtung1", "Druckeinr&ichtung",
              &TStammForm::Druckeinrichtung1Click);
@@ -77,6 +81,7 @@ void buildMainMenu(TStammForm& form) {
     addEntry(form, search, "OrdnennachKfzTyp1", "Ordnen nach Kfz-&Typ",
              &TStammForm::OrdnennachKfzTyp1Click);
     search->addSeparator();
+    addEntry(form, search, "Diagramme1", "Dia&gramme", &TStammForm::DiagrammeClick);
 
     QMenu* print = addMenu(&form, bar, "Drucken1", "D&rucken");
     addEntry(form, print, "AktuelleFahrzeugliste1", "&Aktuelle Fahrzeugliste",

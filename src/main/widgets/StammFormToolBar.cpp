@@ -57,6 +57,8 @@ QWidget* buildToolBar(TStammForm& form) {
               &TStammForm::FahrerMen1Click);
     addButton(form, panel, "TBEuro", QStringLiteral("Währungstaschenrechner"), SP::SP_ComputerIcon,
               &TStammForm::TBEuroClick);
+    addButton(form, panel, "TBDiagramme", QStringLiteral("Diagramme"), SP::SP_FileDialogStart,
+              &TStammForm::DiagrammeClick);
     addButton(form, panel, "TBHelp", QStringLiteral("Hilfe"), SP::SP_DialogHelpButton,
               &TStammForm::TBHelpClick);
     layout->addStretch(1);

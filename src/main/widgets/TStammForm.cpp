@@ -185,10 +185,13 @@ void TStammForm::createDataObjects() {
     TPersonen->beforeDelete = [this](DataSet&) {
         TPersonenBeforeDelete();
     };
-    // A repair is dated today unless the user types another day; the period
+    // A repair or refuelling is dated today unless the user types another day; the period
     // evaluation of the repairs reads this date.
     TReparaturen->onNewRecord = [](DataSet& repair) {
         repair.setValue(QStringLiteral("Datum"), Clock::today());
+    };
+    TTanken->onNewRecord = [](DataSet& refuelling) {
+        refuelling.setValue(QStringLiteral("Datum"), Clock::today());
     };
 
     auto source = [this](const char* name, DataSet* dataSet) {

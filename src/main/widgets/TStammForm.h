@@ -242,6 +242,9 @@ public:
     void RBZeitraumClick();
     void RBNichtsClick();
     void DBGKasseEnter();
+    // (src/evaluations/widgets/TStammForm_Charts.cpp)
+    void DiagrammeClick();
+    void TankabrechnungClick();
 
     // --- Search and sort (src/search/widgets/TStammForm_Search.cpp) ---
     void setupSearchComponents();
@@ -287,6 +290,7 @@ public:
     void showTipOfTheDay();
     void TBEuroClick();
     void Sonstiges2Click();
+    void ExportierenClick(); // src/components/widgets/TStammForm_Export.cpp
 
     // --- Edits not yet saved (src/main/widgets/TStammForm_PendingEdits.cpp) ---
     // Whether a record of the window's tables (or a grid cell being typed)

@@ -1,6 +1,7 @@
 // The layout of the main window: menu bar, tool bar, the upper part with the
 // tabs and the two reminder boxes, the vehicle grid and the status bar.
 #include "components/widgets/DBGrid.h"
+#include "components/widgets/GridExport.h"
 #include "main/widgets/StammFormLayout.h"
 #include "main/widgets/TStammForm.h"
 
@@ -160,7 +161,8 @@ void TStammForm::buildWindow() {
                           {QStringLiteral("Liter")},
                           {QStringLiteral("Durchschnitt")},
                           {QStringLiteral("Literpreis")},
-                          {QStringLiteral("Betrag")}});
+                          {QStringLiteral("Betrag")},
+                          {QStringLiteral("Datum")}});
     // The repair date comes last: the evaluation's period filter reads it.
     DBGReparaturen = makeGrid("DBGReparaturen", DSReparaturen,
                               {{QStringLiteral("Kennzeichen")},
@@ -246,6 +248,9 @@ void TStammForm::buildWindow() {
     central->addAction(deleteEntry);
     DBGKasse->setContextMenuPolicy(Qt::ActionsContextMenu);
     DBGKasse->addAction(deleteEntry);
+    for (DBGrid* grid :
+         {DBGTermine, DBGKasse, DBGFahrtenbuch, DBGTanken, DBGReparaturen, DBGMaster})
+        gridexport::addContextMenuEntry(*grid);
 }
 
 } // namespace qv

@@ -1,0 +1,25 @@
+// The charts window and the import of fuel-card statements, opened from the
+// main window.
+#include "evaluations/widgets/TChartForm.h"
+#include "evaluations/widgets/TImportForm.h"
+#include "main/widgets/TStammForm.h"
+#include "store/Table.h"
+
+namespace qv {
+
+void TStammForm::DiagrammeClick() {
+    TChartForm form(ProgramFolder,
+                    MasterTable->isActive() && !MasterTable->isEmpty()
+                        ? MasterTable->asString(QStringLiteral("Kennzeichen"))
+                        : QString(),
+                    this);
+    form.exec();
+}
+
+void TStammForm::TankabrechnungClick() {
+    TImportForm form(ProgramFolder, this);
+    if (form.chooseFile() && form.exec() == QDialog::Accepted && TTanken->isActive())
+        TTanken->refresh();
+}
+
+} // namespace qv
