@@ -162,6 +162,9 @@ bool BackupCommands::confirmRestore(const QString& folder) {
         DialogService::instance().error(noArchiveText(folder), &m_window);
         return false;
     }
+    // Old tables are offered for the take-over, which asks with its own summary.
+    if (paradox::archiveHoldsOldTables(archive.path))
+        return true;
     if (!archive.error.isEmpty()) {
         DialogService::instance().error(archive.error, &m_window);
         return false;
