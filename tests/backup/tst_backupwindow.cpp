@@ -7,8 +7,8 @@
 
 #include "backup/TZipArchiver.h"
 #include "backup/widgets/BackupCommands.h"
-#include "components/widgets/DBGrid.h"
 #include "backup/widgets/ParadoxTakeOverCommand.h"
+#include "components/widgets/DBGrid.h"
 #include "components/widgets/TQVPath.h"
 #include "main/widgets/TSetupForm.h"
 #include "store/Query.h"
