@@ -108,7 +108,13 @@ bool checkFileShape(const QString& path, QString* error) {
     // in its first key field and 0 in the second.
     const int version = static_cast<unsigned char>(head[0x39]);
     const quint32 firstKey = qFromLittleEndian<quint32>(head.constData() + 0x25);
-    if ((firstKey != 0 && firstKey != 0xFF00FF00u) ||
+    // The marker that sends pxlib to the second key belongs to the longer
+    // header of version 4 tables; in an older header pxlib would read that
+    // key from memory it never filled and may start decrypting garbage.
+    constexpr quint32 kSecondKeyMarker = 0xFF00FF00u;
+    if (firstKey == kSecondKeyMarker && version < 5)
+        return refuse(QStringLiteral("der Kopf der Tabelle ist beschädigt"));
+    if ((firstKey != 0 && firstKey != kSecondKeyMarker) ||
         (version >= 5 && qFromLittleEndian<quint32>(head.constData() + 0x5C) != 0))
         return refuse(QStringLiteral("die Tabelle ist mit einem Kennwort geschützt; bitte "
                                      "entfernen Sie es in der alten Installation"));

@@ -155,6 +155,10 @@ void TestParadoxTakeOver::refusals_data() {
     QTest::newRow("password protected")
         << "password" << false << 0
         << QStringList{"Tanken.db aus „Tanken.db“: nicht lesbar", "mit einem Kennwort geschützt"};
+    QTest::newRow("second key marker in an old header")
+        << "oldHeaderKey" << false << 0
+        << QStringList{"Tanken.db aus „Tanken.db“: nicht lesbar",
+                       "der Kopf der Tabelle ist beschädigt"};
     QTest::newRow("not a table at all")
         << "text" << false << 0 << QStringList{"nicht lesbar", "Es wurde nichts übernommen."};
     QTest::newRow("memo file missing")
@@ -210,6 +214,12 @@ void TestParadoxTakeOver::refusals() {
     } else if (spoil == "password") {
         QByteArray bytes = readAll(tanken);
         bytes.replace(0x25, 4, QByteArray("\x01\x02\x03\x04", 4)); // the table's key
+        QFile file(tanken);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    } else if (spoil == "oldHeaderKey") {
+        QByteArray bytes = readAll(tanken);
+        bytes.replace(0x25, 4, QByteArray("\x00\xFF\x00\xFF", 4));
+        bytes[0x39] = 4; // a version 3.5 header
         QFile file(tanken);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     } else if (spoil == "text") {
