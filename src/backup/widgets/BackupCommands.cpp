@@ -4,6 +4,7 @@
 #include "backup/ParadoxTakeOver.h"
 #include "backup/TZipArchiver.h"
 #include "backup/widgets/ParadoxTakeOverCommand.h"
+#include "backup/widgets/StatusBarProgress.h"
 #include "components/widgets/DialogService.h"
 #include "components/widgets/TQVPath.h"
 
@@ -24,35 +25,18 @@ constexpr int ConfirmationMs = 10000;
 // operation runs. The window stays painted; the user's input waits.
 class ProgressShown {
 public:
-    ProgressShown(QMainWindow& window, TZipArchiver& archiver)
-        : m_archiver(archiver), m_bar(new QProgressBar(&window)) {
-        m_bar->setObjectName(QStringLiteral("BackupProgress"));
-        m_bar->setRange(0, 1000);
-        m_bar->setValue(0);
-        m_bar->setMaximumWidth(240);
-        QStatusBar* status = window.statusBar();
-        status->clearMessage();
-        status->addPermanentWidget(m_bar);
-        status->show(); // it also carries the confirmation afterwards
-        m_bar->show();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_archiver.SetProgressHandler([this](qint64 done, qint64 total) {
-            m_bar->setValue(total > 0 ? int(done * 1000 / total) : 0);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ProgressShown(QMainWindow& window, TZipArchiver& source)
+        : m_archiver(source), m_progress(window, QStringLiteral("BackupProgress")) {
+        m_archiver.SetProgressHandler(
+            [this](qint64 done, qint64 total) { m_progress.show(done, total); });
     }
-    ~ProgressShown() {
-        m_archiver.SetProgressHandler({});
-        QApplication::restoreOverrideCursor();
-        delete m_bar;
-    }
+    ~ProgressShown() { m_archiver.SetProgressHandler({}); }
     ProgressShown(const ProgressShown&) = delete;
     ProgressShown& operator=(const ProgressShown&) = delete;
 
 private:
     TZipArchiver& m_archiver;
-    QProgressBar* m_bar;
+    StatusBarProgress m_progress;
 };
 
 } // namespace

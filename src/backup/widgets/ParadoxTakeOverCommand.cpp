@@ -1,6 +1,7 @@
 #include "backup/widgets/ParadoxTakeOverCommand.h"
 
 #include "backup/ParadoxTakeOver.h"
+#include "backup/widgets/StatusBarProgress.h"
 #include "components/widgets/DialogService.h"
 
 #include <QApplication>
@@ -19,35 +20,18 @@ constexpr int ConfirmationMs = 10000;
 // The progress bar in the status bar while the old tables are read.
 class ReadingShown {
 public:
-    ReadingShown(QMainWindow& window, paradox::TableTakeOver& takeOver)
-        : m_takeOver(takeOver), m_bar(new QProgressBar(&window)) {
-        m_bar->setObjectName(QStringLiteral("ParadoxProgress"));
-        m_bar->setRange(0, 1000);
-        m_bar->setValue(0);
-        m_bar->setMaximumWidth(240);
-        QStatusBar* status = window.statusBar();
-        status->clearMessage();
-        status->addPermanentWidget(m_bar);
-        status->show();
-        m_bar->show();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_takeOver.setProgressHandler([this](qint64 done, qint64 total) {
-            m_bar->setValue(total > 0 ? int(done * 1000 / total) : 1000);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ReadingShown(QMainWindow& window, paradox::TableTakeOver& source)
+        : m_takeOver(source), m_progress(window, QStringLiteral("ParadoxProgress")) {
+        m_takeOver.setProgressHandler(
+            [this](qint64 done, qint64 total) { m_progress.show(done, total, 1000); });
     }
-    ~ReadingShown() {
-        m_takeOver.setProgressHandler({});
-        QApplication::restoreOverrideCursor();
-        delete m_bar;
-    }
+    ~ReadingShown() { m_takeOver.setProgressHandler({}); }
     ReadingShown(const ReadingShown&) = delete;
     ReadingShown& operator=(const ReadingShown&) = delete;
 
 private:
     paradox::TableTakeOver& m_takeOver;
-    QProgressBar* m_bar;
+    StatusBarProgress m_progress;
 };
 
 } // namespace
