@@ -2,7 +2,7 @@
 
 #include "backup/Backup.h"
 #include "backup/TZipArchiver.h"
-#include "main/SingleInstanceGuard.h"
+#include "components/SingleInstanceGuard.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "backup/HeadlessBackup.h"
 #include "backup/TZipArchiver.h"
 #include "backup/TableFileCare.h"
-#include "main/SingleInstanceGuard.h"
+#include "components/SingleInstanceGuard.h"
 #include "store/Schema.h"
 
 #include "support/TestSupport.h"

@@ -1,8 +1,8 @@
 // The tip of the day across program starts: its numbering, its settings and
 // its files, driven through the real dialog.
+#include "components/SettingsStore.h"
 #include "components/widgets/TQVTipOfTheDay.h"
 #include "components/widgets/TQVTipOfTheDayDialog.h"
-#include "main/SettingsStore.h"
 
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 
 // The program's windows on a temporary program folder, for the tests of the
 // vehicle rules, the persons window and the reminders.
-#include "main/SettingsStore.h"
+#include "components/SettingsStore.h"
 #include "main/widgets/StartUp.h"
 #include "main/widgets/TPersonForm.h"
 #include "main/widgets/TStammForm.h"

@@ -3,7 +3,7 @@
 // The real main window on a temporary program folder with a settings
 // location of its own, for the tests of start-up, layout and shut-down.
 #include "components/Clock.h"
-#include "main/SettingsStore.h"
+#include "components/SettingsStore.h"
 #include "main/widgets/TStammForm.h"
 #include "store/DemoFleet.h"
 #include "store/Table.h"

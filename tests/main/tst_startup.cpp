@@ -2,7 +2,7 @@
 // in their order, and a whole run from start to "Programm beenden ?".
 #include "StammFormWindow.h"
 
-#include "main/SingleInstanceGuard.h"
+#include "components/SingleInstanceGuard.h"
 #include "main/widgets/StartUp.h"
 #include "main/widgets/TPersonForm.h"
 #include "main/widgets/TSetupForm.h"

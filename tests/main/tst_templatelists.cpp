@@ -5,9 +5,9 @@
 
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/GradientCaption.h"
+#include "components/widgets/TQVModal.h"
 #include "store/DataSetModel.h"
 #include "store/EngineError.h"
-#include "store/widgets/TQVModal.h"
 
 #include <QAction>
 #include <QComboBox>

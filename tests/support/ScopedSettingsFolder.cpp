@@ -1,6 +1,6 @@
 #include "ScopedSettingsFolder.h"
 
-#include "main/SettingsStore.h"
+#include "components/SettingsStore.h"
 
 namespace qv::test {
 

@@ -1,6 +1,6 @@
 #include "StartupTip.h"
 
-#include "main/SettingsStore.h"
+#include "components/SettingsStore.h"
 
 namespace qv::test {
 

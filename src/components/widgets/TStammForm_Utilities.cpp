@@ -1,6 +1,6 @@
 // The main window's utility components: the currency calculator, the tip of
 // the day and the information window.
-#include "main/SettingsStore.h"
+#include "components/SettingsStore.h"
 #include "main/widgets/TStammForm.h"
 
 #include "components/widgets/TQVCalculator.h"

@@ -1,7 +1,7 @@
 #include "main/widgets/StartUp.h"
 
+#include "components/SingleInstanceGuard.h"
 #include "components/widgets/DialogService.h"
-#include "main/SingleInstanceGuard.h"
 #include "main/widgets/TPersonForm.h"
 #include "main/widgets/TSetupForm.h"
 #include "main/widgets/TStammForm.h"

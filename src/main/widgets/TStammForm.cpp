@@ -5,10 +5,11 @@
 
 #include "components/Clock.h"
 
+#include "components/SettingsStore.h"
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/DialogService.h"
+#include "components/widgets/TQVModal.h"
 #include "components/widgets/TQVPath.h"
-#include "main/SettingsStore.h"
 #include "main/TripTime.h"
 #include "main/widgets/HelpWindow.h"
 #include "main/widgets/StartScreen.h"
@@ -17,7 +18,6 @@
 #include "store/EngineError.h"
 #include "store/Query.h"
 #include "store/Table.h"
-#include "store/widgets/TQVModal.h"
 
 #include <QAction>
 #include <QApplication>

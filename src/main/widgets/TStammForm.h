@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/AppSettings.h"
+#include "components/AppSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "main/widgets/TStammForm.h"
 
 #include "components/widgets/DBGrid.h"
+#include "components/widgets/TQVModal.h"
 #include "store/Schema.h"
 #include "store/Table.h"
-#include "store/widgets/TQVModal.h"
 
 #include <QComboBox>
 

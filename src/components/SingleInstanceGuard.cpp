@@ -1,4 +1,4 @@
-#include "main/SingleInstanceGuard.h"
+#include "components/SingleInstanceGuard.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -1,4 +1,4 @@
-#include "main/SettingsStore.h"
+#include "components/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "main/AppSettings.h"
+#include "components/AppSettings.h"
 
-#include "main/SettingsStore.h"
+#include "components/SettingsStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>

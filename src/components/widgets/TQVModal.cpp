@@ -1,8 +1,8 @@
-#include "store/widgets/TQVModal.h"
+#include "components/widgets/TQVModal.h"
 
+#include "components/widgets/TQVModalDialog.h"
 #include "store/EngineError.h"
 #include "store/Table.h"
-#include "store/widgets/TQVModalDialog.h"
 
 namespace qv {
 

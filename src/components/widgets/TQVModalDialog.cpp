@@ -1,4 +1,4 @@
-#include "store/widgets/TQVModalDialog.h"
+#include "components/widgets/TQVModalDialog.h"
 
 #include "components/TQVComponent.h"
 #include "components/widgets/DBGrid.h"

@@ -1,5 +1,5 @@
-#include "main/AppSettings.h"
-#include "main/SettingsStore.h"
+#include "components/AppSettings.h"
+#include "components/SettingsStore.h"
 
 #include "support/TestSupport.h"
 
