@@ -4,6 +4,7 @@
 #include "backup/HeadlessBackup.h"
 #include "backup/HeadlessParadox.h"
 #include "components/ReferenceRates.h"
+#include "main/HeadlessReport.h"
 #include "main/HeadlessSheets.h"
 #include "reports/ReportPdfCommand.h"
 #include "store/DemoFleet.h"
@@ -37,27 +38,33 @@ QTextStream& err() {
 }
 
 int usage() {
-    err() << "Aufruf:\n"
-             "  qv-pendrova                      startet das Programm im Programmordner\n"
-             "  qv-pendrova --folder ORDNER      startet das Programm mit den Tabellen in ORDNER\n"
-             "  qv-pendrova init ORDNER          legt ORDNER mit den leeren Tabellen und den\n"
-             "                                   Installationsdateien an\n"
-             "  qv-pendrova demo ORDNER          wie init, dazu ein Beispiel-Fuhrpark\n"
-             "  qv-pendrova sql ORDNER \"ABFRAGE\" führt eine Abfrage aus und gibt die Zeilen\n"
-             "                                   durch Tabulatoren getrennt aus\n"
-             "  qv-pendrova backup ORDNER ZIEL   sichert die Tabellen in ZIEL/daten.pd\n"
-             "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n"
-             "  qv-pendrova kurse ORDNER DATEI   übernimmt die Euro-Referenzkurse aus DATEI (CSV)\n"
-             "                                   in die Währungsdateien von ORDNER\n"
-             "  qv-pendrova import-paradox ORDNER QUELLE\n"
-             "                                   übernimmt alte Tabellen (Ordner oder daten.pd)\n"
-             "  qv-pendrova pdf BERICHT.PGR ZIEL.pdf  schreibt eine Berichtsdatei als PDF\n"
-             "  qv-pendrova ansicht BERICHT.PGR  zeigt eine Berichtsdatei in der Vorschau\n"
-             "  qv-pendrova export ORDNER \"ABFRAGE\" DATEI.csv|DATEI.xlsx\n"
-             "                                   schreibt das Ergebnis einer Abfrage in eine\n"
-             "                                   Tabellenkalkulationsdatei\n"
-             "  qv-pendrova import-tanken ORDNER DATEI.csv [--skip-bad]\n"
-             "                                   liest Tankvorgänge aus einer Abrechnung ein\n";
+    err()
+        << "Aufruf:\n"
+           "  qv-pendrova                      startet das Programm im Programmordner\n"
+           "  qv-pendrova --folder ORDNER      startet das Programm mit den Tabellen in ORDNER\n"
+           "  qv-pendrova init ORDNER          legt ORDNER mit den leeren Tabellen und den\n"
+           "                                   Installationsdateien an\n"
+           "  qv-pendrova demo ORDNER          wie init, dazu ein Beispiel-Fuhrpark\n"
+           "  qv-pendrova sql ORDNER \"ABFRAGE\" führt eine Abfrage aus und gibt die Zeilen\n"
+           "                                   durch Tabulatoren getrennt aus\n"
+           "  qv-pendrova backup ORDNER ZIEL   sichert die Tabellen in ZIEL/daten.pd\n"
+           "  qv-pendrova restore ORDNER QUELLE lädt die Tabellen aus QUELLE/daten.pd\n"
+           "  qv-pendrova kurse ORDNER DATEI   übernimmt die Euro-Referenzkurse aus DATEI (CSV)\n"
+           "                                   in die Währungsdateien von ORDNER\n"
+           "  qv-pendrova import-paradox ORDNER QUELLE\n"
+           "                                   übernimmt alte Tabellen (Ordner oder daten.pd)\n"
+           "  qv-pendrova pdf BERICHT.PGR ZIEL.pdf  schreibt eine Berichtsdatei als PDF\n"
+           "  qv-pendrova ansicht BERICHT.PGR  zeigt eine Berichtsdatei in der Vorschau\n"
+           "  qv-pendrova report ORDNER NAME ZIEL.pdf|ZIEL.pgr [--kennzeichen KENNZEICHEN]\n"
+           "                                   [--person \"ANZEIGE\"]  druckt einen Bericht ohne\n"
+           "                                   Fenster; NAME: fahrzeugliste personenliste\n"
+           "                                   personendetail steuerdetails steuerliste termine\n"
+           "                                   ausgaben fahrtenbuch tankbericht reparaturbericht\n"
+           "  qv-pendrova export ORDNER \"ABFRAGE\" DATEI.csv|DATEI.xlsx\n"
+           "                                   schreibt das Ergebnis einer Abfrage in eine\n"
+           "                                   Tabellenkalkulationsdatei\n"
+           "  qv-pendrova import-tanken ORDNER DATEI.csv [--skip-bad]\n"
+           "                                   liest Tankvorgänge aus einer Abrechnung ein\n";
     err().flush();
     return 2;
 }
@@ -176,15 +183,23 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
     if (argc < 2)
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
-    static const QStringList commands = {
-        QStringLiteral("init"),           QStringLiteral("demo"),    QStringLiteral("sql"),
-        QStringLiteral("backup"),         QStringLiteral("restore"), QStringLiteral("kurse"),
-        QStringLiteral("import-paradox"), QStringLiteral("pdf"),     QStringLiteral("export"),
-        QStringLiteral("import-tanken"),  QStringLiteral("--help"),  QStringLiteral("-h")};
+    static const QStringList commands = {QStringLiteral("init"),
+                                         QStringLiteral("demo"),
+                                         QStringLiteral("sql"),
+                                         QStringLiteral("backup"),
+                                         QStringLiteral("restore"),
+                                         QStringLiteral("kurse"),
+                                         QStringLiteral("import-paradox"),
+                                         QStringLiteral("pdf"),
+                                         QStringLiteral("export"),
+                                         QStringLiteral("report"),
+                                         QStringLiteral("import-tanken"),
+                                         QStringLiteral("--help"),
+                                         QStringLiteral("-h")};
     if (!commands.contains(command))
         return std::nullopt;
     // Drawing pages needs fonts, hence a GUI application, but no display.
-    const bool drawsPages = command == QLatin1String("pdf");
+    const bool drawsPages = command == QLatin1String("pdf") || command == QLatin1String("report");
     if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application;
@@ -213,7 +228,11 @@ std::optional<int> runHeadlessCommand(int argc, char* argv[]) {
         result = paradox::runImportCommand(args[0], args[1], out(), err());
     else if (command == QLatin1String("pdf") && args.size() == 2)
         result = runReportPdfCommand(args[0], args[1], out(), err());
-    else if (command == QLatin1String("export"))
+    else if (command == QLatin1String("report")) {
+        result = runReportCommand(args, out(), err());
+        if (result == 2)
+            result = usage();
+    } else if (command == QLatin1String("export"))
         result = runExportCommand(args, out(), err());
     else if (command == QLatin1String("import-tanken"))
         result = runImportCommand(args, out(), err());
