@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -25,6 +26,7 @@ class QWidget;
 namespace qv {
 
 class DataSource;
+class ReportCommands;
 class DBGrid;
 class Query;
 class Table;
@@ -273,6 +275,7 @@ public:
 
     // --- Reports and table print (src/reports/widgets/TStammForm_Reports.cpp) ---
     void setupReportComponents();
+    std::shared_ptr<ReportCommands> reportCommands; // the printing commands
     void AktuelleFahrzeugliste1Click();
     void Druckeinrichtung1Click();
     void Personenliste1Click();
