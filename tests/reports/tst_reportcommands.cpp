@@ -7,6 +7,7 @@
 #include "reports/TPGPrinter.h"
 #include "reports/TQVPrintData.h"
 #include "reports/widgets/PrintingWindows.h"
+#include "reports/widgets/TQVPrintHelpDialog.h"
 #include "store/Table.h"
 
 #include <QAction>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace qv;
@@ -116,6 +119,9 @@ void TestReportCommands::vehicleListPrintsTheTableTheListShows() {
 
 void TestReportCommands::setupDialogTakesRowsOnlyWhenAllAreNumbers() {
     test::StammFormWindow window;
+    QDir().mkpath(window.folder.filePath(QStringLiteral("language")));
+    QFile::copy(QStringLiteral(QV_SOURCE_DATA_DIR "/language/print_D.rtf"),
+                window.folder.filePath(QStringLiteral("language/print_D.rtf")));
     QFile::copy(QStringLiteral(QV_SOURCE_DATA_DIR "/wahl_D.txt"),
                 window.folder.filePath(QStringLiteral("wahl_D.txt")));
     TStammForm& form = window.show();
@@ -126,6 +132,7 @@ void TestReportCommands::setupDialogTakesRowsOnlyWhenAllAreNumbers() {
     bool stillOpen = false;
     QString firstField;
     int choices = 0;
+    bool helpShown = false, helpClosed = false;
     test::ModalDriver driver;
     driver.waitFor(QStringLiteral("TQVPrintDataDialog"))
         .then([&](QWidget* dialog) {
@@ -138,9 +145,20 @@ void TestReportCommands::setupDialogTakesRowsOnlyWhenAllAreNumbers() {
         })
         .click(QStringLiteral("TBOK"))
         .then([&](QWidget* dialog) { stillOpen = dialog->isVisible(); })
+        .click(QStringLiteral("TBHilfe"))
+        .then([&](QWidget* dialog) {
+            auto* help = dialog->findChild<TQVPrintHelpDialog*>();
+            helpShown = help && help->isVisible() &&
+                        help->RichEdit->toPlainText().contains(QStringLiteral("Weite"));
+            // Through the window system, where a modal dialog blocks the others.
+            QTest::mouseClick(help->TBBack, Qt::LeftButton);
+            helpClosed = !help->isVisible();
+        })
         .click(QStringLiteral("TBAbbruch"));
     form.findChild<QAction*>(QStringLiteral("Druckeinrichtung1"))->trigger();
     QVERIFY(driver.finished());
+    QVERIFY(helpShown);
+    QVERIFY(helpClosed);
     QCOMPARE(firstField, QStringLiteral("Kennzeichen")); // the first start's set-up
     QVERIFY(stillOpen);
     QVERIFY(choices >= 10); // the field choice list

@@ -4,7 +4,6 @@
 #include "components/SettingsStore.h"
 #include "components/widgets/DialogService.h"
 #include "reports/widgets/TQVPrintDataDialog.h"
-#include "reports/widgets/TQVPrintHelpDialog.h"
 #include "store/DataSource.h"
 
 #include <QDir>
@@ -28,10 +27,7 @@ ReportCommands::ReportCommands(ReportSources sources, std::function<EvaluationTo
     applySettings();
 }
 
-ReportCommands::~ReportCommands() {
-    if (m_help)
-        delete m_help.data();
-}
+ReportCommands::~ReportCommands() = default;
 
 void ReportCommands::applySettings() {
     m_printData.Linie = m_settings.linien;
@@ -89,15 +85,10 @@ void ReportCommands::printVehicleList() {
 }
 
 void ReportCommands::setUpVehicleList() {
-    if (!m_help)
-        m_help = new TQVPrintHelpDialog(m_parent);
-    m_help->loadHelp(m_printData.helpFilePath());
     m_printData.readSetup();
-    TQVPrintDataDialog dialog(m_printData, *m_help, m_dialogs, m_parent);
+    TQVPrintDataDialog dialog(m_printData, m_dialogs, m_parent);
     dialog.showColumns(TQVPrintData::columns());
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    m_help->close();
-    if (!accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return; // the user cancelled: the stored set-up stays as it was
     TQVPrintData::columns() = dialog.accepted();
     if (!m_printData.writeSetup())

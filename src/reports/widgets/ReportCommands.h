@@ -3,7 +3,6 @@
 #include "reports/ReportCatalogue.h"
 #include "reports/TQVPrintData.h"
 
-#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -14,7 +13,6 @@ namespace qv {
 struct AppSettings;
 class DataSource;
 class DialogService;
-class TQVPrintHelpDialog;
 
 // The data sources of the main window the reports print.
 struct ReportSources {
@@ -69,7 +67,6 @@ private:
     DialogService& m_dialogs;
     QWidget* m_parent;
     TQVPrintData m_printData;
-    QPointer<TQVPrintHelpDialog> m_help;
 };
 
 } // namespace qv

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv {
 
@@ -30,9 +31,11 @@ std::optional<int> wholeNumber(const QString& text) {
 
 } // namespace
 
-TQVPrintDataDialog::TQVPrintDataDialog(const TQVPrintData& owner, TQVPrintHelpDialog& help,
-                                       DialogService& dialogs, QWidget* parent)
-    : QDialog(parent), m_help(help), m_dialogs(dialogs), m_accepted(TQVPrintData::columns()) {
+TQVPrintDataDialog::TQVPrintDataDialog(const TQVPrintData& owner, DialogService& dialogs,
+                                       QWidget* parent)
+    : QDialog(parent), m_help(new TQVPrintHelpDialog(this)), m_dialogs(dialogs),
+      m_accepted(TQVPrintData::columns()) {
+    m_help->loadHelp(owner.helpFilePath());
     setObjectName(QStringLiteral("TQVPrintDataDialog"));
     setWindowTitle(QStringLiteral("TQV-PrintData"));
     auto* outer = new QVBoxLayout(this);
@@ -94,7 +97,7 @@ TQVPrintDataDialog::TQVPrintDataDialog(const TQVPrintData& owner, TQVPrintHelpDi
     connect(TBAbbruch, &QToolButton::clicked, this, &QDialog::reject);
     connect(TBHilfe, &QToolButton::clicked, this, [this] { TBHilfeClick(); });
     setLanguage(owner.LanguageCodeLetter);
-    help.setLanguage(owner.LanguageCodeLetter);
+    m_help->setLanguage(owner.LanguageCodeLetter);
 }
 
 QToolButton* TQVPrintDataDialog::addButton(const char* name, const QString& caption, int left,
@@ -163,15 +166,21 @@ void TQVPrintDataDialog::TBOKClick() {
 }
 
 void TQVPrintDataDialog::TBHilfeClick() {
-    // Beside the dialog, on the screen where there is room.
-    QRect place = m_help.frameGeometry();
+    // Beside the dialog where there is room, and always on the screen.
+    QRect place(QPoint(), m_help->frameGeometry().size());
     place.moveTopLeft(frameGeometry().topRight() + QPoint(4, 0));
-    if (const QScreen* screen = this->screen();
-        screen && !screen->availableGeometry().contains(place))
-        place.moveTopRight(frameGeometry().topLeft() - QPoint(4, 0));
-    m_help.move(place.topLeft());
-    m_help.show();
-    m_help.raise();
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (!room.contains(place))
+            place.moveTopRight(frameGeometry().topLeft() - QPoint(4, 0));
+        place.moveLeft(std::clamp(place.left(), room.left(),
+                                  std::max(room.left(), room.right() - place.width())));
+        place.moveTop(std::clamp(place.top(), room.top(),
+                                 std::max(room.top(), room.bottom() - place.height())));
+    }
+    m_help->move(place.topLeft());
+    m_help->show();
+    m_help->raise();
 }
 
 } // namespace qv

@@ -23,7 +23,8 @@ class TQVPrintHelpDialog;
 class TQVPrintDataDialog : public QDialog {
     Q_OBJECT
 public:
-    TQVPrintDataDialog(const TQVPrintData& owner, TQVPrintHelpDialog& help, DialogService& dialogs,
+    // Makes the help window too, with the help text of `owner`.
+    TQVPrintDataDialog(const TQVPrintData& owner, DialogService& dialogs,
                        QWidget* parent = nullptr);
 
     // The rows as the user left them after "OK".
@@ -43,6 +44,9 @@ public:
     QToolButton* TBOK = nullptr;
     QToolButton* TBAbbruch = nullptr;
     QToolButton* TBHilfe = nullptr;
+    // A window of the dialog's own, so that it can be used while the dialog
+    // is modal.
+    TQVPrintHelpDialog* help() const { return m_help; }
     QList<QComboBox*> verweisBoxes;
     QList<QLineEdit*> textEdits, positionEdits, weiteEdits;
 
@@ -53,7 +57,7 @@ private:
     QToolButton* addButton(const char* name, const QString& caption, int left,
                            QStyle::StandardPixmap icon);
 
-    TQVPrintHelpDialog& m_help;
+    TQVPrintHelpDialog* m_help;
     DialogService& m_dialogs;
     PrintColumns m_accepted;
 };
