@@ -146,6 +146,24 @@ void ChartsTest::fleetViewRanksByTheEvaluationMean() {
         QCOMPARE(v.meanConsumption, own.mean);
         QVERIFY(v.costsPer100Km > 0.0);
         QCOMPARE(v.costsPer100Km, v.costs * 100.0 / v.km);
+        // Each vehicle's costs are its own refuellings, repairs and cash-book
+        // rows, whatever order the fleet's rows come in.
+        const auto sums = openQuery(
+            fleet.path(),
+            QStringLiteral("SELECT (SELECT SUM(Betrag) FROM Tanken WHERE Kennzeichen = \"%1\"), "
+                           "(SELECT SUM(Km) FROM Tanken WHERE Kennzeichen = \"%1\"), "
+                           "(SELECT SUM(Kosten) FROM Reparatur WHERE Kennzeichen = \"%1\"), "
+                           "(SELECT SUM(Betrag) FROM Kasse WHERE Fahrzeug = \"%1\") FROM Master "
+                           "WHERE Kennzeichen = \"%1\"")
+                .arg(v.plate));
+        const double costs = sums->storedValueAt(0, 0).toDouble() +
+                             sums->storedValueAt(0, 2).toDouble() +
+                             sums->storedValueAt(0, 3).toDouble();
+        QCOMPARE(qRound64(v.costs * 100), qRound64(costs * 100));
+        // Kilometres count whole, as the evaluation's pass counts them (the
+        // fixture's 0.4 km row adds none).
+        QCOMPARE(v.km,
+                 double(qRound64(sums->storedValueAt(0, 1).toDouble() - 0.4 * (v.plate == Plate))));
     }
 }
 
