@@ -210,7 +210,10 @@ void TChartForm::renderChart(QPainter& painter, const QRectF& target) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    shown->scene()->render(&painter, target, shown->sceneBoundingRect(), Qt::KeepAspectRatio);
+    const QRectF source = shown->sceneBoundingRect();
+    QRectF placed(QPointF(), source.size().scaled(target.size(), Qt::KeepAspectRatio));
+    placed.moveCenter(target.center());
+    shown->scene()->render(&painter, placed, source, Qt::IgnoreAspectRatio);
     painter.restore();
 }
 
