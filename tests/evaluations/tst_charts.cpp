@@ -258,19 +258,19 @@ void ChartsTest::printButtonPutsTheChartOnOneLandscapePage() {
     const QString pdf = fleet.filePath(QStringLiteral("diagramm.pdf"));
     dialogs.answerFile(pdf);
 
-    QString axisTitle, status, caption;
+    QString axisTitle, chartTitle, status;
     ModalDriver driver;
     driver.waitFor(QStringLiteral("TChartForm"))
         .then([&](QWidget* dialog) {
             const auto* chartForm = static_cast<TChartForm*>(dialog);
             const QList<QAbstractAxis*> axes = chartForm->chart()->axes(Qt::Vertical);
             axisTitle = axes.isEmpty() ? QString() : axes.first()->titleText();
+            chartTitle = chartForm->chart()->title();
         })
         .click(QStringLiteral("BtnDrucken"))
         .waitFor(QStringLiteral("TPGStandardPreview"))
         .then([&](QWidget* dialog) {
             status = dialog->findChild<QLabel*>(QStringLiteral("StatusPanel"))->text();
-            caption = dialog->windowTitle();
         })
         .click(QStringLiteral("BtnPdf"))
         .waitFor(QStringLiteral("TPGStandardPreview"))
@@ -289,13 +289,11 @@ void ChartsTest::printButtonPutsTheChartOnOneLandscapePage() {
     QVERIFY(size.hasMatch());
     QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), "a landscape page");
     // Qt Charts writes its labels as text, so the page carries the axis title
-    // and the values of the chart, not an image.
-    QVERIFY(!axisTitle.isEmpty());
+    // and the chart title as words, not as an image.
+    QVERIFY(!axisTitle.isEmpty() && !chartTitle.isEmpty());
     const QString words = test::words(test::pdfPages(pdf).value(0));
     QVERIFY2(words.contains(axisTitle), qPrintable(words));
-    QVERIFY2(words.contains(QStringLiteral("HH-QV 101")) ||
-                 words.contains(QStringLiteral("Verbrauch")),
-             qPrintable(words));
+    QVERIFY2(words.contains(chartTitle), qPrintable(words));
 }
 
 QTEST_MAIN(ChartsTest)
