@@ -1,7 +1,6 @@
 #include "evaluations/ChartData.h"
 
 #include "evaluations/FuelEvaluation.h"
-#include "store/FieldValue.h"
 #include "store/GermanText.h"
 #include "store/LocalSql.h"
 #include "store/Query.h"
@@ -10,9 +9,10 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <future>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace qv::charts {
 
@@ -47,9 +47,10 @@ void stream(const QString& folder, const QString& sql,
     query.streamRows(visit);
 }
 
-// Kilometres as the evaluation's pass counts them: the nearest whole number.
+// Kilometres as the evaluation's pass counts them: the nearest whole number
+// (as the stored value's conversion rounds, without a QVariant a row).
 qint64 wholeKm(const StreamedRow& row, int column) {
-    return row.isNull(column) ? 0 : fieldvalue::asInteger(row.real(column));
+    return row.isNull(column) ? 0 : qint64(std::nearbyint(row.real(column)));
 }
 
 QDate monthOf(const QDate& date) {
@@ -73,18 +74,88 @@ QList<QDate> monthsOf(const Scope& scope, const QList<QDate>& dates) {
     return monthsBetween(monthOf(*first), monthOf(*last));
 }
 
-// Sums by the plate's stored bytes. A plate fits a short string's own
-// buffer, so a lookup key costs no allocation.
-template <typename T> using ByPlate = std::unordered_map<std::string, T>;
+// Sums by the plate's stored bytes, in one flat table: each vehicle gets
+// an integer key on first sight, and a million lookups touch two cache
+// lines each, the slot and the vehicle's entry (a node-based map spent a
+// third of the fleet chart's time chasing pointers).
+template <typename T> class ByPlate {
+public:
+    T& operator[](std::string_view plate) {
+        if ((m_entries.size() + 1) * 2 > m_slots.size())
+            grow();
+        const std::uint64_t hash = hashOf(plate);
+        const auto tag = std::uint32_t(hash >> 32);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const std::uint64_t slot = m_slots[i];
+            if (slot == Empty) {
+                m_slots[i] = std::uint64_t(tag) << 32 | m_entries.size();
+                m_entries.push_back({std::string(plate), T{}});
+                return m_entries.back().value;
+            }
+            if (std::uint32_t(slot >> 32) == tag) {
+                Entry& entry = m_entries[std::uint32_t(slot)];
+                if (entry.plate == plate)
+                    return entry.value;
+            }
+        }
+    }
 
-template <typename T> T& entry(ByPlate<T>& map, std::string_view plate) {
-    return map[std::string(plate)];
-}
+    const T* find(std::string_view plate) const {
+        if (m_slots.empty())
+            return nullptr;
+        const std::uint64_t hash = hashOf(plate);
+        const auto tag = std::uint32_t(hash >> 32);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const std::uint64_t slot = m_slots[i];
+            if (slot == Empty)
+                return nullptr;
+            if (std::uint32_t(slot >> 32) == tag) {
+                const Entry& entry = m_entries[std::uint32_t(slot)];
+                if (entry.plate == plate)
+                    return &entry.value;
+            }
+        }
+    }
 
-template <typename T> T* existing(ByPlate<T>& map, std::string_view plate) {
-    const auto it = map.find(std::string(plate));
-    return it == map.end() ? nullptr : &it->second;
-}
+    std::size_t size() const { return m_entries.size(); }
+    const std::string& plate(std::size_t key) const { return m_entries[key].plate; }
+    T& value(std::size_t key) { return m_entries[key].value; }
+    const T& value(std::size_t key) const { return m_entries[key].value; }
+
+private:
+    // A slot holds the hash's upper half and the entry's key; all ones is
+    // free (no table holds four thousand million vehicles).
+    static constexpr std::uint64_t Empty = ~std::uint64_t(0);
+    struct Entry {
+        std::string plate;
+        T value;
+    };
+
+    static std::uint64_t hashOf(std::string_view bytes) {
+        std::uint64_t hash = 14695981039346656037ull; // FNV-1a, then mixed
+        for (const char c : bytes)
+            hash = (hash ^ std::uint8_t(c)) * 1099511628211ull;
+        return hash ^ (hash >> 29);
+    }
+
+    void grow() {
+        const std::size_t count = std::max<std::size_t>(1024, m_slots.size() * 2);
+        std::vector<std::uint64_t> table(count, Empty);
+        m_mask = count - 1;
+        for (std::size_t key = 0; key < m_entries.size(); ++key) {
+            const std::uint64_t hash = hashOf(m_entries[key].plate);
+            std::size_t i = hash & m_mask;
+            while (table[i] != Empty)
+                i = (i + 1) & m_mask;
+            table[i] = (hash >> 32) << 32 | key;
+        }
+        m_slots = std::move(table);
+    }
+
+    std::vector<std::uint64_t> m_slots;
+    std::size_t m_mask = 0;
+    std::vector<Entry> m_entries; // by key
+};
 
 } // namespace
 
@@ -204,7 +275,7 @@ QList<VehicleFigures> fleet(const QString& folder, const Scope& scope) {
                selectText(QStringLiteral("Kennzeichen, Km, Liter, Betrag") + period,
                           QStringLiteral("Tanken"), QStringLiteral("Kennzeichen"), scope),
                [&](const StreamedRow& row) {
-                   Sums& s = entry(sums, row.utf8(0));
+                   Sums& s = sums[row.utf8(0)];
                    const qint64 km = wholeKm(row, 1);
                    if (const auto value = fuel::consumptionPer100Km(row.real(2), km)) {
                        s.consumption += *value;
@@ -220,26 +291,28 @@ QList<VehicleFigures> fleet(const QString& folder, const Scope& scope) {
         stream(folder,
                selectText(QStringLiteral("Kennzeichen, Kosten"), QStringLiteral("Reparatur"),
                           QStringLiteral("Kennzeichen"), scope),
-               [&](const StreamedRow& row) { entry(otherCosts, row.utf8(0)) += row.real(1); });
+               [&](const StreamedRow& row) { otherCosts[row.utf8(0)] += row.real(1); });
         stream(folder,
                selectText(QStringLiteral("Fahrzeug, Betrag"), QStringLiteral("Kasse"),
                           QStringLiteral("Fahrzeug"), scope),
-               [&](const StreamedRow& row) { entry(otherCosts, row.utf8(0)) += row.real(1); });
+               [&](const StreamedRow& row) { otherCosts[row.utf8(0)] += row.real(1); });
     } catch (...) {
         fuelSums.wait();
         throw;
     }
     ByPlate<Sums> sums = fuelSums.get();
-    for (const auto& [plate, costs] : otherCosts) {
-        if (const auto it = sums.find(plate); it != sums.end())
-            it->second.costs += costs;
+    for (std::size_t key = 0; key < otherCosts.size(); ++key) {
+        const std::string& plate = otherCosts.plate(key);
+        if (sums.find(plate))
+            sums[plate].costs += otherCosts.value(key);
     }
     QList<VehicleFigures> result;
     result.reserve(qsizetype(sums.size()));
-    for (const auto& [plate, s] : sums) {
+    for (std::size_t key = 0; key < sums.size(); ++key) {
+        const Sums& s = sums.value(key);
         if (s.km <= 0.0 || s.points == 0)
             continue;
-        result.append({QString::fromStdString(plate), s.consumption / double(s.points),
+        result.append({QString::fromStdString(sums.plate(key)), s.consumption / double(s.points),
                        s.costs * 100.0 / s.km, s.km, s.costs});
     }
     std::sort(result.begin(), result.end(), [](const VehicleFigures& a, const VehicleFigures& b) {

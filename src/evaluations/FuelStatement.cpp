@@ -85,6 +85,14 @@ DateFormat guessDateFormat(const Sheet& sheet, const Layout& layout) {
 } // namespace
 
 QString decode(const QByteArray& bytes) {
+    // A spreadsheet's "Unicode text" is UTF-16 behind its byte-order mark.
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = utf16.decode(bytes.mid(2));
+        if (!utf16.hasError())
+            return text;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())

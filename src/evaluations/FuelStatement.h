@@ -32,7 +32,8 @@ struct Sheet {
     QList<int> lines; // the line of the file each row starts on
 };
 
-// UTF-8 (with or without byte-order mark), else Windows-1252.
+// UTF-16 behind its byte-order mark, UTF-8 (with or without byte-order
+// mark), else Windows-1252.
 QString decode(const QByteArray& bytes);
 // The separator the header line uses most: semicolon, comma or tab.
 QChar guessSeparator(const QString& text);

@@ -2,6 +2,7 @@
 // file, and its series carry the evaluations' own figures (points, mean,
 // totals per month), not just pixels.
 #include "EvaluationRows.h"
+#include "reports/PdfText.h"
 #include "search/DemoFleetFolder.h"
 #include "support/TestSupport.h"
 
@@ -11,17 +12,24 @@
 #include "evaluations/FuelEvaluation.h"
 #include "evaluations/RepairEvaluation.h"
 #include "evaluations/widgets/TChartForm.h"
+#include "main/widgets/TStammForm.h"
+#include "reports/TPGPrinter.h"
+#include "reports/widgets/PrintingWindows.h"
 #include "store/Table.h"
 
+#include <QApplication>
 #include <QBarSet>
 #include <QChart>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QImage>
+#include <QLabel>
 #include <QLineSeries>
+#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
 #include <QTest>
+#include <QValueAxis>
 
 using namespace qv;
 using namespace qv::test;
@@ -49,6 +57,18 @@ QString german(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// What pdfinfo says of a PDF: "Pages", "Page size", ...
+QString pdfInfo(const QString& file, const QString& key) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {file});
+    if (!process.waitForFinished(60000))
+        return {};
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(key),
+                                  QRegularExpression::MultilineOption);
+    return line.match(out).captured(1).trimmed();
+}
+
 template <typename S> S* seriesOf(QChart* chart) {
     for (QAbstractSeries* s : chart->series()) {
         if (auto* found = qobject_cast<S*>(s))
@@ -66,6 +86,7 @@ private slots:
     void consumptionPointsAreTheStoredConsumptions();
     void monthlyCostsAddUpToTheEvaluationTotals();
     void fleetViewRanksByTheEvaluationMean();
+    void printButtonPutsTheChartOnOneLandscapePage();
     void everyChartRendersAndSaves();
 };
 
@@ -146,6 +167,24 @@ void ChartsTest::fleetViewRanksByTheEvaluationMean() {
         QCOMPARE(v.meanConsumption, own.mean);
         QVERIFY(v.costsPer100Km > 0.0);
         QCOMPARE(v.costsPer100Km, v.costs * 100.0 / v.km);
+        // Each vehicle's costs are its own refuellings, repairs and cash-book
+        // rows, whatever order the fleet's rows come in.
+        const auto sums = openQuery(
+            fleet.path(),
+            QStringLiteral("SELECT (SELECT SUM(Betrag) FROM Tanken WHERE Kennzeichen = \"%1\"), "
+                           "(SELECT SUM(Km) FROM Tanken WHERE Kennzeichen = \"%1\"), "
+                           "(SELECT SUM(Kosten) FROM Reparatur WHERE Kennzeichen = \"%1\"), "
+                           "(SELECT SUM(Betrag) FROM Kasse WHERE Fahrzeug = \"%1\") FROM Master "
+                           "WHERE Kennzeichen = \"%1\"")
+                .arg(v.plate));
+        const double costs = sums->storedValueAt(0, 0).toDouble() +
+                             sums->storedValueAt(0, 2).toDouble() +
+                             sums->storedValueAt(0, 3).toDouble();
+        QCOMPARE(qRound64(v.costs * 100), qRound64(costs * 100));
+        // Kilometres count whole, as the evaluation's pass counts them (the
+        // fixture's 0.4 km row adds none).
+        QCOMPARE(v.km,
+                 double(qRound64(sums->storedValueAt(0, 1).toDouble() - 0.4 * (v.plate == Plate))));
     }
 }
 
@@ -195,6 +234,66 @@ void ChartsTest::everyChartRendersAndSaves() {
         QVERIFY(!image.isNull());
     }
     form.close();
+}
+
+void ChartsTest::printButtonPutsTheChartOnOneLandscapePage() {
+    ScopedSettingsFolder settings;
+    PassedFleet fleet;
+    switchOffStartupTip();
+    TPGPrinter& store = TPGPrinter::instance();
+    installPrintingWindows(store);
+    store.setShowProgress(false);
+    // The demo fleet's appointments today and in five days greet the window.
+    ScriptedDialogService& dialogs = ScriptedDialogService::install()
+                                         .answerButton(DialogService::Button::Ok)
+                                         .answerButton(DialogService::Button::Ok);
+    TStammForm form(fleet.path());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != &form && window->isVisible())
+            window->close(); // the start screen
+    }
+    QVERIFY(form.MasterTable->locate(QStringLiteral("Kennzeichen"), Plate));
+    const QString pdf = fleet.filePath(QStringLiteral("diagramm.pdf"));
+    dialogs.answerFile(pdf);
+
+    QString axisTitle, chartTitle, status;
+    ModalDriver driver;
+    driver.waitFor(QStringLiteral("TChartForm"))
+        .then([&](QWidget* dialog) {
+            const auto* chartForm = static_cast<TChartForm*>(dialog);
+            const QList<QAbstractAxis*> axes = chartForm->chart()->axes(Qt::Vertical);
+            axisTitle = axes.isEmpty() ? QString() : axes.first()->titleText();
+            chartTitle = chartForm->chart()->title();
+        })
+        .click(QStringLiteral("BtnDrucken"))
+        .waitFor(QStringLiteral("TPGStandardPreview"))
+        .then([&](QWidget* dialog) {
+            status = dialog->findChild<QLabel*>(QStringLiteral("StatusPanel"))->text();
+        })
+        .click(QStringLiteral("BtnPdf"))
+        .waitFor(QStringLiteral("TPGStandardPreview"))
+        .close()
+        .waitFor(QStringLiteral("TChartForm"))
+        .click(QStringLiteral("BtnSchliessen"));
+    form.DiagrammeClick();
+    QVERIFY(driver.finished());
+
+    QCOMPARE(status, QStringLiteral("Seite 1 von 1"));
+    QCOMPARE(store.state(), TPGPrinter::State::Idle);
+    QCOMPARE(store.orientation(), TPrinterOrientation::poPortrait);
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("([0-9.]+) x ([0-9.]+)"))
+                                             .match(pdfInfo(pdf, QStringLiteral("Page size")));
+    QVERIFY(size.hasMatch());
+    QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), "a landscape page");
+    // Qt Charts writes its labels as text, so the page carries the axis title
+    // and the chart title as words, not as an image.
+    QVERIFY(!axisTitle.isEmpty() && !chartTitle.isEmpty());
+    const QString words = test::words(test::pdfPages(pdf).value(0));
+    QVERIFY2(words.contains(axisTitle), qPrintable(words));
+    QVERIFY2(words.contains(chartTitle), qPrintable(words));
 }
 
 QTEST_MAIN(ChartsTest)

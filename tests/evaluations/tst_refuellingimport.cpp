@@ -161,6 +161,14 @@ void RefuellingImportTest::windows1252IsRead() {
     const QByteArray utf8 =
         "\xEF\xBB\xBF" + QStringLiteral("Kennzeichen;Fahrer\nB;Jürgen").toUtf8();
     QCOMPARE(statement::decode(utf8), QStringLiteral("Kennzeichen;Fahrer\nB;Jürgen"));
+    // So does a spreadsheet's "Unicode text": UTF-16 in either byte order
+    // behind its byte-order mark, which Windows-1252 would turn to rubbish.
+    for (const auto encoding : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE}) {
+        QStringEncoder utf16(encoding, QStringEncoder::Flag::WriteBom);
+        const QByteArray unicodeText =
+            utf16.encode(QStringLiteral("Kennzeichen\tFahrer\nB\tJürgen"));
+        QCOMPARE(statement::decode(unicodeText), QStringLiteral("Kennzeichen\tFahrer\nB\tJürgen"));
+    }
 }
 
 void RefuellingImportTest::quotedFieldsKeepSeparatorsAndLineBreaks() {

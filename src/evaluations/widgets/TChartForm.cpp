@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -61,6 +62,7 @@ TChartForm::TChartForm(const QString& folder, const QString& plate, QWidget* par
     DEVon = dateEdit("DEVon", QDate(today.year(), 1, 1));
     DEBis = dateEdit("DEBis", today);
     BtnSpeichern = named(new QPushButton(QStringLiteral("Speichern …")), "BtnSpeichern");
+    BtnDrucken = named(new QPushButton(QStringLiteral("Drucken")), "BtnDrucken");
     BtnSchliessen = named(new QPushButton(QStringLiteral("Schließen")), "BtnSchliessen");
     LHinweis = named(new QLabel, "LHinweis");
     ChartView = named(new QChartView, "ChartView");
@@ -77,6 +79,7 @@ TChartForm::TChartForm(const QString& folder, const QString& plate, QWidget* par
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(LHinweis, 1);
     buttons->addWidget(BtnSpeichern);
+    buttons->addWidget(BtnDrucken);
     buttons->addWidget(BtnSchliessen);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
@@ -92,6 +95,7 @@ TChartForm::TChartForm(const QString& folder, const QString& plate, QWidget* par
     connect(DEVon, &QDateEdit::dateChanged, this, redrawLater);
     connect(DEBis, &QDateEdit::dateChanged, this, redrawLater);
     connect(BtnSpeichern, &QPushButton::clicked, this, [this] { SpeichernClick(); });
+    connect(BtnDrucken, &QPushButton::clicked, this, &TChartForm::printRequested);
     connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::accept);
     redraw();
 }
@@ -197,6 +201,24 @@ bool TChartForm::saveChart(const QString& path) {
         return false;
     }
     return true;
+}
+
+void TChartForm::renderChart(QPainter& painter, const QRectF& target) const {
+    QChart* shown = chart();
+    if (!shown || !shown->scene())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF source = shown->sceneBoundingRect();
+    QRectF placed(QPointF(), source.size().scaled(target.size(), Qt::KeepAspectRatio));
+    placed.moveCenter(target.center());
+    shown->scene()->render(&painter, placed, source, Qt::IgnoreAspectRatio);
+    painter.restore();
+}
+
+QString TChartForm::chartTitle() const {
+    return CBDiagramm->currentText();
 }
 
 void TChartForm::SpeichernClick() {

@@ -5,6 +5,8 @@
 #include <QDialog>
 
 class QChart;
+class QPainter;
+class QRectF;
 class QChartView;
 class QCheckBox;
 class QComboBox;
@@ -18,7 +20,8 @@ namespace qv {
 // The window "Diagramme": consumption per refuelling, costs and kilometres
 // per month, and the fleet's vehicles side by side, for the current vehicle
 // or the whole fleet over a chosen period. Values show on hover; a chart is
-// saved as PNG, SVG or PDF.
+// saved as PNG, SVG or PDF, or printed: "Drucken" asks whoever listens
+// (printRequested) to put the chart on a page through renderChart.
 class TChartForm : public QDialog {
     Q_OBJECT
 public:
@@ -33,7 +36,14 @@ public:
     // Writes the chart shown; the format by the suffix (.png, .svg, .pdf).
     // False with a German message shown when the file cannot be written.
     bool saveChart(const QString& path);
+    // Draws the chart shown into `target`, its proportions kept, centred.
+    void renderChart(QPainter& painter, const QRectF& target) const;
+    QString chartTitle() const; // the chart chosen, in words
 
+signals:
+    void printRequested();
+
+public:
     QComboBox* CBDiagramm = nullptr;
     QRadioButton* RBFahrzeug = nullptr;
     QRadioButton* RBFuhrpark = nullptr;
@@ -41,6 +51,7 @@ public:
     QDateEdit* DEVon = nullptr;
     QDateEdit* DEBis = nullptr;
     QPushButton* BtnSpeichern = nullptr;
+    QPushButton* BtnDrucken = nullptr;
     QPushButton* BtnSchliessen = nullptr;
     QLabel* LHinweis = nullptr;
     QChartView* ChartView = nullptr;

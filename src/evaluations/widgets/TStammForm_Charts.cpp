@@ -3,6 +3,7 @@
 #include "evaluations/widgets/TChartForm.h"
 #include "evaluations/widgets/TImportForm.h"
 #include "main/widgets/TStammForm.h"
+#include "reports/widgets/PicturePrinting.h"
 #include "store/Table.h"
 
 namespace qv {
@@ -13,6 +14,11 @@ void TStammForm::DiagrammeClick() {
                         ? MasterTable->asString(QStringLiteral("Kennzeichen"))
                         : QString(),
                     this);
+    connect(&form, &TChartForm::printRequested, &form, [&form] {
+        previewDrawnPage(
+            TPGPrinter::instance(), form.chartTitle(), TPrinterOrientation::poLandscape,
+            [&form](QPainter& painter, const QRectF& area) { form.renderChart(painter, area); });
+    });
     form.exec();
 }
 
