@@ -69,17 +69,17 @@ void TstStammFormUtilities::componentsAreSetUpAsDesigned() {
     StammFormWindow w;
     TStammForm& form = w.create();
     for (TQVComponent* component : std::initializer_list<TQVComponent*>{
-             form.QVCalculator1, form.QVTipOfTheDay1, form.QVInformation1}) {
+             &form.calculator(), &form.tipOfTheDay(), &form.information()}) {
         QVERIFY(component);
         QCOMPARE(component->ownLanguageCodeLetter(), QStringLiteral("D"));
         QCOMPARE(component->captionBeginColor(), QColor(Qt::black));
         QCOMPARE(component->captionEndColor(), QColor(128, 0, 128));
     }
-    QCOMPARE(form.QVCalculator1->currency(), QStringLiteral("Euro"));
-    QCOMPARE(form.QVCalculator1->path(), w.folder.path());
-    QCOMPARE(form.QVTipOfTheDay1->registryKey(), SettingsStore::ProgramKey);
-    QCOMPARE(form.QVTipOfTheDay1->pathToTips(), w.folder.filePath(QStringLiteral("language")));
-    QCOMPARE(form.QVInformation1->path(), w.folder.filePath(QStringLiteral("Information")));
+    QCOMPARE(form.calculator().currency(), QStringLiteral("Euro"));
+    QCOMPARE(form.calculator().path(), w.folder.path());
+    QCOMPARE(form.tipOfTheDay().registryKey(), SettingsStore::ProgramKey);
+    QCOMPARE(form.tipOfTheDay().pathToTips(), w.folder.filePath(QStringLiteral("language")));
+    QCOMPARE(form.information().path(), w.folder.filePath(QStringLiteral("Information")));
 }
 
 void TstStammFormUtilities::startUpShowsTheFirstTipAfterTheReminders() {
@@ -100,8 +100,8 @@ void TstStammFormUtilities::startUpShowsTheFirstTipAfterTheReminders() {
     QVERIFY(driver.finished());
     QVERIFY2(tip.startsWith(QStringLiteral("Fahrzeug nach Kennzeichen suchen")), qPrintable(tip));
     QVERIFY(ticked);
-    QVERIFY(!form.QVTipOfTheDay1->showTips());
-    QCOMPARE(form.QVTipOfTheDay1->lastShowedTip(), 1);
+    QVERIFY(!form.tipOfTheDay().showTips());
+    QCOMPARE(form.tipOfTheDay().lastShowedTip(), 1);
     QVERIFY(w.closeAnswering(DialogService::Button::Ok));
 
     // The box was cleared: the next start shows no tip.
@@ -143,7 +143,7 @@ void TstStammFormUtilities::euroButtonAndMenuOpenTheCalculator() {
             form.findChild<QAction*>(QStringLiteral("Whrungstaschenrechner1"))->trigger();
         QVERIFY(driver.finished());
         QCOMPARE(result, QStringLiteral("2"));
-        QCOMPARE(form.QVCalculator1->outcome(), 2.0);
+        QCOMPARE(form.calculator().outcome(), 2.0);
     }
     QVERIFY(w.closeAnswering(DialogService::Button::Ok));
 }

@@ -58,8 +58,6 @@ void TestSetupForm::init() {
     m_folder = std::make_unique<TempFolder>();
     m_folder->withTables();
     m_form = std::make_unique<TStammForm>(m_folder->path());
-    if (!m_form->QVPath1)
-        m_form->setupBackupComponents();
     m_form->Settings = AppSettings();
     m_form->DataPath = m_folder->path();
     m_form->NetPath.clear();
@@ -256,7 +254,7 @@ void TestSetupForm::folderButtonsFillTheEditOnly() {
     confirm();
     QCOMPARE(m_form->DataPath, QString("/gewaehlt/lokal"));
     QCOMPARE(m_form->NetPath, QString("/netz-alt"));
-    QCOMPARE(m_form->QVPath1->path(), QString("/gewaehlt/lokal"));
+    QCOMPARE(m_form->folderChooser().path(), QString("/gewaehlt/lokal"));
 }
 
 void TestSetupForm::escapeDoesNotLeaveTheWindow() {

@@ -336,18 +336,15 @@ void TstTemplateLists::picklistsHoldTheTemplateValuesOnceAfterEveryEdit() {
         QCOMPARE(form.DBGReparaturen->pickList(3), QStringList({"", "Bremsen", ""}));
         QCOMPARE(form.DBGReparaturen->pickList(1), drivers);
         QCOMPARE(form.DBGTanken->pickList(1), drivers);
-        if (form.CBAusgabeArt) {
-            QStringList items;
-            for (int i = 0; i < form.CBAusgabeArt->count(); ++i)
-                items << form.CBAusgabeArt->itemText(i);
-            QCOMPARE(items, QStringList({"Maut", "", "Wäsche"}));
-        }
-        if (form.CBTanken) {
-            QStringList items;
-            for (int i = 0; i < form.CBTanken->count(); ++i)
-                items << form.CBTanken->itemText(i);
-            QCOMPARE(items, drivers);
-        }
+        auto items = [&form](const char* box) {
+            QStringList texts;
+            if (auto* combo = form.findChild<QComboBox*>(QLatin1String(box)))
+                for (int i = 0; i < combo->count(); ++i)
+                    texts << combo->itemText(i);
+            return texts;
+        };
+        QCOMPARE(items("CBAusgabeArt"), QStringList({"Maut", "", "Wäsche"}));
+        QCOMPARE(items("CBTanken"), drivers);
     };
     check(); // as start-up filled them
     for (int run = 0; run < 2; ++run) {

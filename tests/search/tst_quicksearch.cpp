@@ -104,9 +104,8 @@ QStringList TstQuickSearch::listColumn(const QString& field) {
 }
 
 void TstQuickSearch::searchComponentsAreSetUp() {
-    TQVSearch* search = m_form->QVSearch1;
-    TQVQuery* query = m_form->QVQuery1;
-    QVERIFY(search && query);
+    TQVSearch* search = &m_form->quickSearch();
+    TQVQuery* query = &m_form->queryDialog();
     QCOMPARE(search->path(), m_form->ProgramFolder);
     QCOMPARE(search->table(), QString());
     QCOMPARE(query->path(), m_form->ProgramFolder);
@@ -155,8 +154,8 @@ void TstQuickSearch::quickSearchShowsItsResult() {
     command(action.toLatin1().constData());
     QVERIFY(driver.finished());
     QCOMPARE(m_dialogs->prompts().size(), 0);
-    QCOMPARE(m_form->QVSearch1->data(), field);
-    QCOMPARE(m_form->QVSearch1->table(), Register);
+    QCOMPARE(m_form->quickSearch().data(), field);
+    QCOMPARE(m_form->quickSearch().table(), Register);
 
     QCOMPARE(m_form->CurrentTableName, Result);
     QCOMPARE(m_form->MasterTable->tableName(), Result);

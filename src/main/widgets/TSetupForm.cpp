@@ -219,7 +219,7 @@ void TSetupForm::BOK1Click() {
 }
 
 void TSetupForm::chooseFolderInto(QLineEdit* edit) {
-    TQVPath* chooser = m_stammForm->QVPath1;
+    TQVPath* chooser = &m_stammForm->folderChooser();
     if (chooser && chooser->Execute())
         edit->setText(chooser->path());
 }

@@ -3,17 +3,22 @@
 // switch and help.
 #include "main/widgets/TStammForm.h"
 
+#include "backup/widgets/BackupFileCommands.h"
 #include "components/Clock.h"
-
 #include "components/SettingsStore.h"
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/DialogService.h"
+#include "components/widgets/ExportCommands.h"
 #include "components/widgets/TQVModal.h"
 #include "components/widgets/TQVPath.h"
+#include "components/widgets/UtilityCommands.h"
+#include "evaluations/widgets/ChartCommands.h"
+#include "evaluations/widgets/ImportCommands.h"
 #include "main/TripTime.h"
 #include "main/widgets/HelpWindow.h"
 #include "main/widgets/StartScreen.h"
 #include "main/widgets/TSetupForm.h"
+#include "search/widgets/SearchCommands.h"
 #include "store/DataSource.h"
 #include "store/EngineError.h"
 #include "store/Query.h"
@@ -104,9 +109,11 @@ private:
 TStammForm::TStammForm(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("StammForm"));
     setWindowTitle(QStringLiteral("QV-Pendrova"));
-    ProgramFolder = programFolder;
+    // The one form of the folder every part and data set is given.
+    ProgramFolder = normalizeProgramFolder(QDir::cleanPath(programFolder));
     createDataObjects();
     buildWindow();
+    createParts();
     qApp->installEventFilter(new HintFilter(this));
     FormCreate();
 }
@@ -115,6 +122,8 @@ TStammForm::~TStammForm() {
     if (m_helpWindow)
         delete m_helpWindow.data();
 }
+
+// The parts are complete types here, where the window is destroyed.
 
 void TStammForm::createDataObjects() {
     auto table = [this](const char* name, const QStringList& index = {}) {
@@ -231,7 +240,6 @@ void TStammForm::runGuarded(const std::function<void()>& handler) {
 // Start-up -------------------------------------------------------------------
 
 void TStammForm::FormCreate() {
-    ProgramFolder = normalizeProgramFolder(QDir::cleanPath(ProgramFolder));
     SettingsStore store;
     store.open(SettingsStore::ProgramKey);
     Settings.read(store, ProgramFolder);
@@ -302,7 +310,6 @@ void TStammForm::SetupComponents() {
     setupReportComponents();
     QVModal1->setPath(ProgramFolder);
     QVModal1->setTable(QStringLiteral("Vorlagen.db"));
-    setupSearchComponents();
     if (!m_startScreen) {
         auto* screen = new StartScreen(this);
         screen->version = StartScreenVersion;
@@ -310,7 +317,6 @@ void TStammForm::SetupComponents() {
         screen->picturePath = ProgramFolder + QStringLiteral("/test.bmp");
         m_startScreen = screen;
     }
-    setupUtilityComponents();
     setupBackupComponents();
     setDataFolders();
     try {
@@ -319,7 +325,7 @@ void TStammForm::SetupComponents() {
         // A table that cannot be read: say which, and offer the last backup;
         // then the user may name the folder of the backup archive. Start-up
         // goes on either way.
-        if (offerLastBackup(firstClosedWorkingTable(), e.message()))
+        if (m_backup->offerLastBackup(firstClosedWorkingTable(), e.message()))
             return;
         if (std::optional<QString> folder = chooseFolder()) {
             DataPath = *folder;
@@ -332,18 +338,12 @@ void TStammForm::SetupComponents() {
     }
 }
 
-// The folder chooser component of the window, or the plain folder dialog
-// while there is none.
+// The folder chooser component of the window.
 std::optional<QString> TStammForm::chooseFolder() {
-    if (QVPath1) {
-        if (!QVPath1->Execute())
-            return std::nullopt;
-        return QVPath1->path();
-    }
-    DialogService::FolderRequest request;
-    request.startFolder = DataPath;
-    request.parent = this;
-    return DialogService::instance().chooseFolder(request);
+    TQVPath& chooser = folderChooser();
+    if (!chooser.Execute())
+        return std::nullopt;
+    return chooser.path();
 }
 
 // The working tables open in a fixed order: the first one still closed is the

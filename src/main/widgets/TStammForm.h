@@ -5,8 +5,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -24,9 +26,17 @@ class QWidget;
 
 namespace qv {
 
+class BackupFileCommands;
+class CashBookPanel;
+class ChartCommands;
 class DataSource;
 class DBGrid;
+class ExportCommands;
+class FuelPanel;
+class ImportCommands;
 class Query;
+class RepairPanel;
+class SearchCommands;
 class Table;
 class TPersonForm;
 class TQVCalculator;
@@ -38,20 +48,17 @@ class TQVSearch;
 class TQVTipOfTheDay;
 class TSetupForm;
 class TSysopForm;
-class TZipArchiver;
+class UtilityCommands;
 
-// The main window: owns every table and query object and every component,
-// shows the vehicle list and the current vehicle's records on seven tabs, and
-// carries every command of the program as one of its handlers.
+// The main window: owns every table and query object, shows the vehicle list
+// and the current vehicle's records on seven tabs, and carries every command
+// of the program as one of its handlers.
 //
-// The handlers of each subsystem live in that subsystem's folder:
-//   src/main/widgets/TStammForm*.cpp         start-up, layout, templates, vehicle rules,
-//                                             persons, reminders
-//   src/evaluations/widgets/TStammForm_Evaluations.cpp
-//   src/search/widgets/TStammForm_Search.cpp
-//   src/backup/widgets/TStammForm_Backup.cpp
-//   src/reports/widgets/TStammForm_Reports.cpp
-//   src/components/widgets/TStammForm_Utilities.cpp
+// The work of each subsystem is done by its part of the window (the panels of
+// the evaluation tabs, the search, backup, export, chart, import and utility
+// commands), which receives only what it needs; the window builds the parts,
+// wires menus and tool bar to its handlers, and each handler of a part is one
+// call into it (src/main/widgets/TStammForm_Parts.cpp).
 class TStammForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -102,13 +109,12 @@ public:
 
     // Components
     TQVModal* QVModal1 = nullptr;
-    TQVPath* QVPath1 = nullptr;
-    TQVSearch* QVSearch1 = nullptr;
-    TQVQuery* QVQuery1 = nullptr;
-    TZipArchiver* ZipArchiver1 = nullptr;
-    TQVCalculator* QVCalculator1 = nullptr;
-    TQVTipOfTheDay* QVTipOfTheDay1 = nullptr;
-    TQVInformation* QVInformation1 = nullptr;
+    TQVPath& folderChooser() const;
+    TQVSearch& quickSearch() const;
+    TQVQuery& queryDialog() const;
+    TQVCalculator& calculator() const;
+    TQVTipOfTheDay& tipOfTheDay() const;
+    TQVInformation& information() const;
 
     // The other windows made at start (set by the start-up after creation).
     QPointer<TPersonForm> PersonForm;
@@ -144,42 +150,6 @@ public:
     QAction* Fahrtenbuch1 = nullptr; // "Fahrtenbuch"
     QAction* Tankbericht1 = nullptr; // "Tankbericht"
     QAction* Reparaturbericht1 = nullptr;
-
-    // Evaluation panels (tabs "Ausgaben", "Tanken", "Reparaturen").
-    QWidget* KassenTopPanel = nullptr;
-    QLabel* Label22 = nullptr;
-    QLabel* KasseBetrag = nullptr;
-    QToolButton* TBKasseAusfuehren = nullptr;
-    QToolButton* TBKasseBearbeiten = nullptr;
-    QRadioButton* RBNichts = nullptr;
-    QRadioButton* RBAusgabeArt = nullptr;
-    QComboBox* CBAusgabeArt = nullptr;
-    QRadioButton* RBZeitraum = nullptr;
-    QLineEdit* Ezeitraum1 = nullptr;
-    QLineEdit* Ezeitraum2 = nullptr;
-    QCheckBox* CBDieses = nullptr;
-
-    QWidget* PTankenTop = nullptr;
-    QLabel* Label23 = nullptr;
-    QLabel* TankDurchschnitt = nullptr;
-    QToolButton* TBTankenExec = nullptr;
-    QToolButton* TBTankenNormal = nullptr;
-    QToolButton* TBQTanken = nullptr;
-    QCheckBox* CBFahrzeug = nullptr;
-    QRadioButton* RBKeinFahrer = nullptr;
-    QRadioButton* RBTankenFahrer = nullptr;
-    QComboBox* CBTanken = nullptr;
-
-    QWidget* PReparaturenTop = nullptr;
-    QLabel* ReparaturKosten = nullptr;
-    QLabel* ReparaturTage = nullptr;
-    QToolButton* TBReparaturenAusfuehren = nullptr;
-    QToolButton* TBReparaturNormal = nullptr;
-    QCheckBox* CBFahrzeugReparatur = nullptr;
-    QRadioButton* RBKomplett = nullptr;
-    QRadioButton* RBZeitraumReparatur = nullptr;
-    QLineEdit* MERep1 = nullptr;
-    QLineEdit* MERep2 = nullptr;
 
     // --- Start-up, settings, shut-down (src/main/widgets/TStammForm.cpp) ---
     void FormCreate();
@@ -226,10 +196,7 @@ public:
     void TopPanelClick();
     void CheckDueDates();
 
-    // --- Evaluations (src/evaluations/widgets/TStammForm_Evaluations.cpp) ---
-    QWidget* buildCashBookPanel();
-    QWidget* buildFuelPanel();
-    QWidget* buildRepairPanel();
+    // --- Evaluations (the panels of the tabs, the charts and the import) ---
     void TBTankenExecClick();
     void TBTankenNormalClick();
     void TBQTankenClick();
@@ -242,12 +209,10 @@ public:
     void RBZeitraumClick();
     void RBNichtsClick();
     void DBGKasseEnter();
-    // (src/evaluations/widgets/TStammForm_Charts.cpp)
     void DiagrammeClick();
     void TankabrechnungClick();
 
-    // --- Search and sort (src/search/widgets/TStammForm_Search.cpp) ---
-    void setupSearchComponents();
+    // --- Search and sort ---
     void TBStandardClick();
     void TBSFahrerClick();
     void SucheeinerFahrgestellnummer1Click();
@@ -259,11 +224,9 @@ public:
     void showVehicleListMode();
     static QString searchResultText(int vehicles);
 
-    // --- Backup (src/backup/widgets/TStammForm_Backup.cpp) ---
+    // --- Backup ---
+    // Undoes a restore that a crash interrupted; before any table opens.
     void setupBackupComponents();
-    // Start-up found `table` unreadable: says so and offers the last backup
-    // of the data folder. True when it was loaded and the tables are open.
-    bool offerLastBackup(const QString& table, const QString& reason);
     void Laden1Click();
     void LadenausDatenpfad1Click();
     void Speichern1Click();
@@ -271,7 +234,7 @@ public:
     void NetzSicherung1Click();
     void AlteTabellen1Click();
 
-    // --- Reports and table print (src/reports/widgets/TStammForm_Reports.cpp) ---
+    // --- Reports and table print (src/main/widgets/TStammForm_Placeholders.cpp) ---
     void setupReportComponents();
     void AktuelleFahrzeugliste1Click();
     void Druckeinrichtung1Click();
@@ -285,12 +248,11 @@ public:
     void Tankbericht1Click();
     void Reparaturbericht1Click();
 
-    // --- Utilities (src/components/widgets/TStammForm_Utilities.cpp) ---
-    void setupUtilityComponents();
+    // --- Utilities and export ---
     void showTipOfTheDay();
     void TBEuroClick();
     void Sonstiges2Click();
-    void ExportierenClick(); // src/components/widgets/TStammForm_Export.cpp
+    void ExportierenClick();
 
     // --- Edits not yet saved (src/main/widgets/TStammForm_PendingEdits.cpp) ---
     // Whether a record of the window's tables (or a grid cell being typed)
@@ -322,6 +284,15 @@ protected:
 
 private:
     void buildWindow();
+    void createParts();
+    void buildEvaluationPanels();
+    // The plate of the current vehicle; empty while the list shows none.
+    QString currentPlate() const;
+    // Closing and opening the tables around a backup or take-over; the
+    // vehicle that was current is current again afterwards.
+    void closeTablesKeepingVehicle();
+    void reopenTablesAtVehicle();
+    void vehicleListSwitched(const QString& tableName);
     QWidget* buildVehicleListArea();
     void createDataObjects();
     void setDataFolders();
@@ -332,6 +303,18 @@ private:
     bool m_shownOnce = false;
     QPointer<QWidget> m_helpWindow;
     QPointer<QWidget> m_startScreen;
+    QVariant m_vehicleBeforeClose;
+
+    // The parts of the window (children of it, or owned here).
+    CashBookPanel* m_cashBookPanel = nullptr;
+    FuelPanel* m_fuelPanel = nullptr;
+    RepairPanel* m_repairPanel = nullptr;
+    std::unique_ptr<SearchCommands> m_search;
+    std::unique_ptr<BackupFileCommands> m_backup;
+    std::unique_ptr<UtilityCommands> m_utilities;
+    std::unique_ptr<ExportCommands> m_export;
+    std::unique_ptr<ChartCommands> m_charts;
+    std::unique_ptr<ImportCommands> m_import;
 };
 
 } // namespace qv

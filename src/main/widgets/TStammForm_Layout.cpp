@@ -2,6 +2,9 @@
 // tabs and the two reminder boxes, the vehicle grid and the status bar.
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/GridExport.h"
+#include "evaluations/widgets/CashBookPanel.h"
+#include "evaluations/widgets/FuelPanel.h"
+#include "evaluations/widgets/RepairPanel.h"
 #include "main/widgets/StammFormLayout.h"
 #include "main/widgets/TStammForm.h"
 
@@ -181,10 +184,11 @@ void TStammForm::buildWindow() {
     addPage(stammform::buildVehiclePage(*this), "TSAllgemein", "Allgemeine Angaben");
     addPage(gridPage(nullptr, DBGTermine), "TSTermine", "Termine");
     addPage(stammform::buildTaxInsurancePage(*this), "TSVersicherung", "Versicherung + Steuren");
-    addPage(gridPage(buildCashBookPanel(), DBGKasse), "TSAusgaben", "Ausgaben");
+    buildEvaluationPanels();
+    addPage(gridPage(m_cashBookPanel, DBGKasse), "TSAusgaben", "Ausgaben");
     addPage(gridPage(nullptr, DBGFahrtenbuch), "TSFahrtenbuch", "Fahrtenbuch");
-    addPage(gridPage(buildFuelPanel(), DBGTanken), "TSTanken", "Tanken");
-    addPage(gridPage(buildRepairPanel(), DBGReparaturen), "TSReparaturen", "Reparaturen");
+    addPage(gridPage(m_fuelPanel, DBGTanken), "TSTanken", "Tanken");
+    addPage(gridPage(m_repairPanel, DBGReparaturen), "TSReparaturen", "Reparaturen");
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { runGuarded([this, index] { PageControl1Change(index); }); });
     connect(DBGKasse, &DBGrid::entered, this, [this] { runGuarded([this] { DBGKasseEnter(); }); });

@@ -4,10 +4,10 @@
 
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/TQVModal.h"
+#include "evaluations/widgets/CashBookPanel.h"
+#include "evaluations/widgets/FuelPanel.h"
 #include "store/Schema.h"
 #include "store/Table.h"
-
-#include <QComboBox>
 
 #include <exception>
 
@@ -36,17 +36,6 @@ void setPickList(DBGrid* grid, int column, const QStringList& values) {
         grid->setPickList(column, values);
 }
 
-// New items; what the user typed into the box stays.
-void setItems(QComboBox* box, const QStringList& values) {
-    if (!box)
-        return;
-    const QString typed = box->currentText();
-    box->clear();
-    box->addItems(values);
-    if (box->isEditable())
-        box->setEditText(typed);
-}
-
 } // namespace
 
 void TStammForm::RefreshChoiceLists() {
@@ -57,10 +46,10 @@ void TStammForm::RefreshChoiceLists() {
     const QStringList expenses = columnValues(VorlagenDaten, QStringLiteral("Ausgaben"));
     setPickList(DBGKasse, 2, expenses);
     setPickList(DBGReparaturen, 3, columnValues(VorlagenDaten, QStringLiteral("Reparatur")));
-    setItems(CBAusgabeArt, expenses);
+    m_cashBookPanel->setExpenseKinds(expenses);
 
     const QStringList drivers = columnValues(TPersonen, QStringLiteral("Anzeige"));
-    setItems(CBTanken, drivers);
+    m_fuelPanel->setDrivers(drivers);
     setPickList(DBGTanken, 1, drivers);
     setPickList(DBGReparaturen, 1, drivers);
 }

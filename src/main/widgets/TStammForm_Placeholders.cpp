@@ -1,4 +1,5 @@
-// Placeholder handlers until this subsystem lands in the main window.
+// The print commands: placeholder handlers until printing lands in the main
+// window; the menu and the tool bar are wired to them already.
 #include "main/widgets/TStammForm.h"
 
 #include <QWidget>

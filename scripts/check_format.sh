@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Fails when a C++ source of src, app, tests or bench differs from what
+# clang-format makes of it with the repository's .clang-format (part of the
+# README's test command). `clang-format -i FILE` puts a file right.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+git ls-files -z -- 'src/*.cpp' 'src/*.h' 'app/*.cpp' 'app/*.h' 'tests/*.cpp' 'tests/*.h' \
+    'bench/*.cpp' 'bench/*.h' |
+    xargs -0 -r clang-format --dry-run -Werror

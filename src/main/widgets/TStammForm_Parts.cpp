@@ -1,0 +1,228 @@
+// The parts of the main window: each subsystem's panel or commands, built
+// with what it needs, and the window's handlers that call into them.
+#include "main/widgets/TStammForm.h"
+
+#include "backup/widgets/BackupFileCommands.h"
+#include "components/widgets/ExportCommands.h"
+#include "components/widgets/UtilityCommands.h"
+#include "evaluations/widgets/CashBookPanel.h"
+#include "evaluations/widgets/ChartCommands.h"
+#include "evaluations/widgets/FuelPanel.h"
+#include "evaluations/widgets/ImportCommands.h"
+#include "evaluations/widgets/RepairPanel.h"
+#include "search/widgets/SearchCommands.h"
+#include "store/Table.h"
+
+#include <QLabel>
+
+namespace qv {
+
+QString TStammForm::currentPlate() const {
+    return MasterTable->isActive() && !MasterTable->isEmpty()
+               ? MasterTable->asString(QStringLiteral("Kennzeichen"))
+               : QString();
+}
+
+void TStammForm::buildEvaluationPanels() {
+    auto guard = [this](const std::function<void()>& command) {
+        runGuarded(command);
+    };
+    auto plate = [this] {
+        return currentPlate();
+    };
+    m_cashBookPanel = new CashBookPanel({*TKasse, *QKasse, *DSKasse}, guard, plate);
+    m_fuelPanel = new FuelPanel({*TTanken, *QTanken, *DSTanken, DBGTanken}, guard, plate);
+    m_repairPanel = new RepairPanel({*TReparaturen, *QReparatur, *DSReparaturen}, guard, plate);
+}
+
+void TStammForm::createParts() {
+    m_search = std::make_unique<SearchCommands>(
+        *MasterTable, *Suche, ProgramFolder,
+        SearchCommands::Hooks{[this] { return PostPendingEdits(); },
+                              [this](const QString& table) {
+                                  vehicleListSwitched(table);
+                              }},
+        this);
+    m_backup = std::make_unique<BackupFileCommands>(
+        *this,
+        BackupCommands::Tables{[this] { closeTablesKeepingVehicle(); },
+                               [this] {
+                                   reopenTablesAtVehicle();
+                               }},
+        BackupFileCommands::Folders{DataPath, NetPath},
+        BackupFileCommands::Hooks{[this] { return PostPendingEdits(); },
+                                  [this] {
+                                      return AskToSavePendingEdits();
+                                  }},
+        ProgramFolder);
+    m_utilities = std::make_unique<UtilityCommands>(ProgramFolder, this);
+    m_export = std::make_unique<ExportCommands>(*PageControl1, *DBGMaster, this);
+    m_charts = std::make_unique<ChartCommands>(
+        ProgramFolder, [this] { return currentPlate(); }, this);
+    m_import = std::make_unique<ImportCommands>(ProgramFolder, *TTanken, this);
+}
+
+TQVPath& TStammForm::folderChooser() const {
+    return m_backup->folderChooser();
+}
+TQVSearch& TStammForm::quickSearch() const {
+    return m_search->quickSearch();
+}
+TQVQuery& TStammForm::queryDialog() const {
+    return m_search->queryDialog();
+}
+TQVCalculator& TStammForm::calculator() const {
+    return m_utilities->calculator();
+}
+TQVTipOfTheDay& TStammForm::tipOfTheDay() const {
+    return m_utilities->tipOfTheDay();
+}
+TQVInformation& TStammForm::information() const {
+    return m_utilities->information();
+}
+
+// --- Evaluations -------------------------------------------------------------
+
+void TStammForm::TBTankenExecClick() {
+    m_fuelPanel->refresh();
+}
+void TStammForm::TBTankenNormalClick() {
+    m_fuelPanel->clear();
+}
+void TStammForm::TBQTankenClick() {
+    m_fuelPanel->storeConsumptions();
+}
+void TStammForm::TBReparaturenAusfuehrenClick() {
+    m_repairPanel->refresh();
+}
+void TStammForm::TBReparaturNormalClick() {
+    m_repairPanel->clear();
+}
+void TStammForm::RBKomplettClick() {
+    m_repairPanel->chooseWholeTime();
+}
+void TStammForm::RBZeitraumReparaturClick() {
+    m_repairPanel->choosePeriod();
+}
+void TStammForm::TBKasseAusfuehrenClick() {
+    m_cashBookPanel->refresh();
+}
+void TStammForm::TBKasseBearbeitenClick() {
+    m_cashBookPanel->clear();
+}
+void TStammForm::RBZeitraumClick() {
+    m_cashBookPanel->choosePeriod();
+}
+void TStammForm::RBNichtsClick() {
+    m_cashBookPanel->chooseNoFilter();
+}
+void TStammForm::DBGKasseEnter() {
+    m_cashBookPanel->showLog();
+}
+void TStammForm::DiagrammeClick() {
+    m_charts->showCharts();
+}
+void TStammForm::TankabrechnungClick() {
+    m_import->importStatement();
+}
+
+// --- Search and sort ---------------------------------------------------------
+
+void TStammForm::vehicleListSwitched(const QString& tableName) {
+    if (!tableName.isEmpty())
+        CurrentTableName = tableName;
+    showVehicleListMode();
+}
+
+QString TStammForm::searchResultText(int vehicles) {
+    return SearchCommands::resultText(vehicles);
+}
+
+void TStammForm::showVehicleListMode() {
+    const bool result =
+        MasterTable && MasterTable->isActive() &&
+        MasterTable->tableName().compare(SearchCommands::Result, Qt::CaseInsensitive) == 0;
+    setWindowTitle(result ? QStringLiteral("QV-Pendrova – Suchergebnis")
+                          : QStringLiteral("QV-Pendrova"));
+    if (!PSuchergebnis || !LSuchergebnis)
+        return;
+    if (result)
+        LSuchergebnis->setText(searchResultText(MasterTable->recordCount()));
+    PSuchergebnis->setVisible(result);
+}
+
+void TStammForm::TBStandardClick() {
+    m_search->showRegister();
+}
+void TStammForm::TBSFahrerClick() {
+    m_search->searchDriver();
+}
+void TStammForm::SucheeinerFahrgestellnummer1Click() {
+    m_search->searchChassisNumber();
+}
+void TStammForm::Suche1Click() {
+    m_search->searchPlate();
+}
+void TStammForm::ExpertSuche1Click() {
+    m_search->detailSearch();
+}
+void TStammForm::Ordnen1Click() {
+    m_search->orderByPlate();
+}
+void TStammForm::OrdnennachKfzTyp1Click() {
+    m_search->orderByMake();
+}
+
+// --- Backup ------------------------------------------------------------------
+
+void TStammForm::closeTablesKeepingVehicle() {
+    m_vehicleBeforeClose = MasterTable->isActive() && !MasterTable->isEmpty()
+                               ? MasterTable->value(QStringLiteral("Index"))
+                               : QVariant();
+    CloseDataTables();
+}
+
+void TStammForm::reopenTablesAtVehicle() {
+    OpenDataTables();
+    if (m_vehicleBeforeClose.isValid())
+        MasterTable->locate(QStringLiteral("Index"), m_vehicleBeforeClose);
+}
+
+void TStammForm::setupBackupComponents() {
+    m_backup->recoverProgramFolder();
+}
+void TStammForm::Laden1Click() {
+    m_backup->restoreFromNetwork();
+}
+void TStammForm::LadenausDatenpfad1Click() {
+    m_backup->restoreFromDataFolder();
+}
+void TStammForm::Speichern1Click() {
+    m_backup->save();
+}
+void TStammForm::Speichernunter1Click() {
+    m_backup->saveAs();
+}
+void TStammForm::NetzSicherung1Click() {
+    m_backup->saveToNetwork();
+}
+void TStammForm::AlteTabellen1Click() {
+    m_backup->takeOverOldTables();
+}
+
+// --- Utilities and export ----------------------------------------------------
+
+void TStammForm::showTipOfTheDay() {
+    m_utilities->showTipOfTheDay();
+}
+void TStammForm::TBEuroClick() {
+    m_utilities->showCalculator();
+}
+void TStammForm::Sonstiges2Click() {
+    m_utilities->showInformation();
+}
+void TStammForm::ExportierenClick() {
+    m_export->exportGridInUse();
+}
+
+} // namespace qv
