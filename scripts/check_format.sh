@@ -4,6 +4,5 @@
 # README's test command). `clang-format -i FILE` puts a file right.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-git ls-files -z -- 'src/*.cpp' 'src/*.h' 'app/*.cpp' 'app/*.h' 'tests/*.cpp' 'tests/*.h' \
-    'bench/*.cpp' 'bench/*.h' |
-    xargs -0 -r clang-format --dry-run -Werror
+find src app tests bench -type f \( -name '*.cpp' -o -name '*.h' \) -not -path '*/corpus/*' -print0 |
+    sort -z | xargs -0 -r clang-format --dry-run -Werror
