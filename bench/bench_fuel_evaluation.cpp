@@ -68,7 +68,7 @@ void prepareWindow(TStammForm& form) {
         if (window != &form && window->isVisible())
             window->close(); // the start screen
     }
-    form.PageControl1->setCurrentIndex(FuelTab);
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(FuelTab);
     child<QCheckBox>(form, "CBFahrzeug")->setChecked(false);
     QApplication::processEvents();
 }
@@ -79,7 +79,7 @@ double evaluateOnce(TStammForm& form) {
     QApplication::processEvents();
     return timeMs([&] {
         child<QToolButton>(form, "TBTankenExec")->click();
-        form.DBGTanken->viewport()->repaint();
+        child<DBGrid>(form, "DBGTanken")->viewport()->repaint();
         QApplication::processEvents();
     });
 }
@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < runs; ++i)
         times.push_back(evaluateOnce(form));
     const double ours = median(times);
-    if (form.DSTanken->dataSet() != form.QTanken) {
+    if (form.refuellingsSource()->dataSet() != form.fuelEvaluation()) {
         std::fprintf(stderr, "the evaluation did not run: %s\n",
                      qPrintable(child<QLabel>(form, "TankDurchschnitt")->text()));
         return 1;
@@ -120,7 +120,8 @@ int main(int argc, char* argv[]) {
         {}, &theirMean);
 
     std::printf("fuel evaluation over %d refuellings, grid showing %d rows, label \"%s\"\n",
-                form.QTanken->recordCount(), form.DBGTanken->model()->rowCount(),
+                form.fuelEvaluation()->recordCount(),
+                child<DBGrid>(form, "DBGTanken")->model()->rowCount(),
                 qPrintable(child<QLabel>(form, "TankDurchschnitt")->text()));
     std::printf("%-40s %12s %12s %7s   %s\n", "operation", "ours", "sqlite3", "ratio", "target");
     if (theirs > 0)

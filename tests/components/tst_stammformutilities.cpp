@@ -1,6 +1,6 @@
 // The main window's calculator, tip of the day and information window, with
 // the installation files of the program.
-#include "main/StammFormWindow.h"
+#include "main/MainWindowFixture.h"
 
 #include "components/widgets/TQVCalculator.h"
 #include "components/widgets/TQVInformation.h"
@@ -66,7 +66,7 @@ void TstStammFormUtilities::cleanup() {
 }
 
 void TstStammFormUtilities::componentsAreSetUpAsDesigned() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.create();
     for (TQVComponent* component : std::initializer_list<TQVComponent*>{
              &form.calculator(), &form.tipOfTheDay(), &form.information()}) {
@@ -83,7 +83,7 @@ void TstStammFormUtilities::componentsAreSetUpAsDesigned() {
 }
 
 void TstStammFormUtilities::startUpShowsTheFirstTipAfterTheReminders() {
-    StammFormWindow w;
+    MainWindowFixture w;
     copyInstallationFiles(w.folder.path());
     allowStartupTip();
     QString tip;
@@ -105,7 +105,7 @@ void TstStammFormUtilities::startUpShowsTheFirstTipAfterTheReminders() {
     QVERIFY(w.closeAnswering(DialogService::Button::Ok));
 
     // The box was cleared: the next start shows no tip.
-    StammFormWindow again;
+    MainWindowFixture again;
     copyInstallationFiles(again.folder.path());
     // A tip dialog that opened anyway is closed, so that the test ends.
     bool tipShown = false;
@@ -124,7 +124,7 @@ void TstStammFormUtilities::startUpShowsTheFirstTipAfterTheReminders() {
 }
 
 void TstStammFormUtilities::euroButtonAndMenuOpenTheCalculator() {
-    StammFormWindow w;
+    MainWindowFixture w;
     copyInstallationFiles(w.folder.path());
     TStammForm& form = w.show();
     QString result;
@@ -149,7 +149,7 @@ void TstStammFormUtilities::euroButtonAndMenuOpenTheCalculator() {
 }
 
 void TstStammFormUtilities::otherInHelpOpensTheInformationWindow() {
-    StammFormWindow w;
+    MainWindowFixture w;
     copyInstallationFiles(w.folder.path());
     TStammForm& form = w.show();
     QString address;

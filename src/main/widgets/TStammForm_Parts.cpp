@@ -18,8 +18,8 @@
 namespace qv {
 
 QString TStammForm::currentPlate() const {
-    return MasterTable->isActive() && !MasterTable->isEmpty()
-               ? MasterTable->asString(QStringLiteral("Kennzeichen"))
+    return m_vehicles->isActive() && !m_vehicles->isEmpty()
+               ? m_vehicles->asString(QStringLiteral("Kennzeichen"))
                : QString();
 }
 
@@ -30,14 +30,17 @@ void TStammForm::buildEvaluationPanels() {
     auto plate = [this] {
         return currentPlate();
     };
-    m_cashBookPanel = new CashBookPanel({*TKasse, *QKasse, *DSKasse}, guard, plate);
-    m_fuelPanel = new FuelPanel({*TTanken, *QTanken, *DSTanken, DBGTanken}, guard, plate);
-    m_repairPanel = new RepairPanel({*TReparaturen, *QReparatur, *DSReparaturen}, guard, plate);
+    m_cashBookPanel =
+        new CashBookPanel({*m_cashBook, *m_cashBookEvaluation, *m_cashBookSource}, guard, plate);
+    m_fuelPanel = new FuelPanel(
+        {*m_refuellings, *m_fuelEvaluation, *m_refuellingsSource, m_refuellingGrid}, guard, plate);
+    m_repairPanel =
+        new RepairPanel({*m_repairs, *m_repairEvaluation, *m_repairsSource}, guard, plate);
 }
 
 void TStammForm::createParts() {
     m_search = std::make_unique<SearchCommands>(
-        *MasterTable, *Suche, ProgramFolder,
+        *m_vehicles, *m_sortQuery, m_programFolder,
         SearchCommands::Hooks{[this] { return PostPendingEdits(); },
                               [this](const QString& table) {
                                   vehicleListSwitched(table);
@@ -49,17 +52,17 @@ void TStammForm::createParts() {
                                [this] {
                                    reopenTablesAtVehicle();
                                }},
-        BackupFileCommands::Folders{DataPath, NetPath},
+        BackupFileCommands::Folders{m_settings.dataPath, m_settings.netPath},
         BackupFileCommands::Hooks{[this] { return PostPendingEdits(); },
                                   [this] {
                                       return AskToSavePendingEdits();
                                   }},
-        ProgramFolder);
-    m_utilities = std::make_unique<UtilityCommands>(ProgramFolder, this);
-    m_export = std::make_unique<ExportCommands>(*PageControl1, *DBGMaster, this);
+        m_programFolder);
+    m_utilities = std::make_unique<UtilityCommands>(m_programFolder, this);
+    m_export = std::make_unique<ExportCommands>(*m_tabs, *m_vehicleGrid, this);
     m_charts = std::make_unique<ChartCommands>(
-        ProgramFolder, [this] { return currentPlate(); }, this);
-    m_import = std::make_unique<ImportCommands>(ProgramFolder, *TTanken, this);
+        m_programFolder, [this] { return currentPlate(); }, this);
+    m_import = std::make_unique<ImportCommands>(m_programFolder, *m_refuellings, this);
 }
 
 TQVPath& TStammForm::folderChooser() const {
@@ -130,7 +133,7 @@ void TStammForm::TankabrechnungClick() {
 
 void TStammForm::vehicleListSwitched(const QString& tableName) {
     if (!tableName.isEmpty())
-        CurrentTableName = tableName;
+        m_currentTableName = tableName;
     showVehicleListMode();
 }
 
@@ -140,15 +143,15 @@ QString TStammForm::searchResultText(int vehicles) {
 
 void TStammForm::showVehicleListMode() {
     const bool result =
-        MasterTable && MasterTable->isActive() &&
-        MasterTable->tableName().compare(SearchCommands::Result, Qt::CaseInsensitive) == 0;
+        m_vehicles && m_vehicles->isActive() &&
+        m_vehicles->tableName().compare(SearchCommands::Result, Qt::CaseInsensitive) == 0;
     setWindowTitle(result ? QStringLiteral("QV-Pendrova – Suchergebnis")
                           : QStringLiteral("QV-Pendrova"));
-    if (!PSuchergebnis || !LSuchergebnis)
+    if (!m_resultBar || !m_resultText)
         return;
     if (result)
-        LSuchergebnis->setText(searchResultText(MasterTable->recordCount()));
-    PSuchergebnis->setVisible(result);
+        m_resultText->setText(searchResultText(m_vehicles->recordCount()));
+    m_resultBar->setVisible(result);
 }
 
 void TStammForm::TBStandardClick() {
@@ -176,8 +179,8 @@ void TStammForm::OrdnennachKfzTyp1Click() {
 // --- Backup ------------------------------------------------------------------
 
 void TStammForm::closeTablesKeepingVehicle() {
-    m_vehicleBeforeClose = MasterTable->isActive() && !MasterTable->isEmpty()
-                               ? MasterTable->value(QStringLiteral("Index"))
+    m_vehicleBeforeClose = m_vehicles->isActive() && !m_vehicles->isEmpty()
+                               ? m_vehicles->value(QStringLiteral("Index"))
                                : QVariant();
     CloseDataTables();
 }
@@ -185,7 +188,7 @@ void TStammForm::closeTablesKeepingVehicle() {
 void TStammForm::reopenTablesAtVehicle() {
     OpenDataTables();
     if (m_vehicleBeforeClose.isValid())
-        MasterTable->locate(QStringLiteral("Index"), m_vehicleBeforeClose);
+        m_vehicles->locate(QStringLiteral("Index"), m_vehicleBeforeClose);
 }
 
 void TStammForm::setupBackupComponents() {
