@@ -34,6 +34,11 @@ using qv::bench::timeMs;
 
 namespace {
 
+// A control of the window, found by its name.
+template <typename T> T* child(TStammForm& form, const char* name) {
+    return form.findChild<T*>(QLatin1String(name));
+}
+
 constexpr int FuelTab = 5;
 
 // Answers every message of the start-up (a reminder, say) without a window.
@@ -63,18 +68,18 @@ void prepareWindow(TStammForm& form) {
         if (window != &form && window->isVisible())
             window->close(); // the start screen
     }
-    form.PageControl1->setCurrentIndex(FuelTab);
-    form.CBFahrzeug->setChecked(false);
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(FuelTab);
+    child<QCheckBox>(form, "CBFahrzeug")->setChecked(false);
     QApplication::processEvents();
 }
 
 // One "Ausführen", from the click until the grid has painted its rows.
 double evaluateOnce(TStammForm& form) {
-    form.TBTankenNormal->click();
+    child<QToolButton>(form, "TBTankenNormal")->click();
     QApplication::processEvents();
     return timeMs([&] {
-        form.TBTankenExec->click();
-        form.DBGTanken->viewport()->repaint();
+        child<QToolButton>(form, "TBTankenExec")->click();
+        child<DBGrid>(form, "DBGTanken")->viewport()->repaint();
         QApplication::processEvents();
     });
 }
@@ -101,9 +106,9 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < runs; ++i)
         times.push_back(evaluateOnce(form));
     const double ours = median(times);
-    if (form.DSTanken->dataSet() != form.QTanken) {
+    if (form.refuellingsSource()->dataSet() != form.fuelEvaluation()) {
         std::fprintf(stderr, "the evaluation did not run: %s\n",
-                     qPrintable(form.TankDurchschnitt->text()));
+                     qPrintable(child<QLabel>(form, "TankDurchschnitt")->text()));
         return 1;
     }
 
@@ -115,8 +120,9 @@ int main(int argc, char* argv[]) {
         {}, &theirMean);
 
     std::printf("fuel evaluation over %d refuellings, grid showing %d rows, label \"%s\"\n",
-                form.QTanken->recordCount(), form.DBGTanken->model()->rowCount(),
-                qPrintable(form.TankDurchschnitt->text()));
+                form.fuelEvaluation()->recordCount(),
+                child<DBGrid>(form, "DBGTanken")->model()->rowCount(),
+                qPrintable(child<QLabel>(form, "TankDurchschnitt")->text()));
     std::printf("%-40s %12s %12s %7s   %s\n", "operation", "ours", "sqlite3", "ratio", "target");
     if (theirs > 0)
         std::printf("%-40s %9.0f ms %9.0f ms %7.2f   %s\n",

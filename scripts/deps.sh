@@ -12,4 +12,4 @@ $SUDO apt-get install -y --no-install-recommends \
     xvfb xauth xdotool x11-utils poppler-utils fonts-liberation2 fonts-dejavu-core \
     hyperfine time ccache \
     qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libxlsxwriter-dev pxlib-dev clang libfuzzer-14-dev \
-    python3-reportlab python3-openpyxl
+    python3-reportlab python3-openpyxl clang-format

@@ -3,7 +3,7 @@
 #include "BackupFixtures.h"
 #include "ParadoxFixtures.h"
 
-#include "main/StammFormWindow.h"
+#include "main/MainWindowFixture.h"
 
 #include "backup/TZipArchiver.h"
 #include "backup/widgets/BackupCommands.h"
@@ -28,13 +28,14 @@ using namespace qv::test::backupfx;
 namespace {
 
 QList<DataSet*> workingTables(const TStammForm& form) {
-    return {form.MasterTable,  form.TPersonen,    form.TTermine,      form.TKasse, form.TSteuer,
-            form.TFahrtenbuch, form.TReparaturen, form.VorlagenDaten, form.TTanken};
+    return {form.vehicles(), form.persons(), form.appointments(), form.cashBook(),   form.taxes(),
+            form.tripLog(),  form.repairs(), form.templates(),    form.refuellings()};
 }
 
 QList<DataSet*> otherDataSets(const TStammForm& form) {
-    return {form.TErgebnis, form.QKasse,  form.QTanken, form.QReparatur,
-            form.Suche,     form.TArchiv, form.TSysop};
+    return {form.searchResult(),     form.cashBookEvaluation(), form.fuelEvaluation(),
+            form.repairEvaluation(), form.sortQuery(),          form.archive(),
+            form.operators()};
 }
 
 // After every command: the nine working tables open, the other seven closed
@@ -79,13 +80,13 @@ private:
         entry->trigger();
     }
 
-    std::unique_ptr<StammFormWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     ScriptedDialogService* m_dialogs = nullptr;
 };
 
 void TestBackupWindow::init() {
     m_dialogs = &ScriptedDialogService::install();
-    m_window = std::make_unique<StammFormWindow>();
+    m_window = std::make_unique<MainWindowFixture>();
     m_window->show();
 }
 
@@ -99,10 +100,10 @@ void TestBackupWindow::cleanup() {
 void TestBackupWindow::saveAndRestoreThroughTheMenu() {
     TStammForm& form = *m_window->form;
     const QString program = m_window->folder.path();
-    QCOMPARE(form.DataPath, program); // the default backup folder
+    QCOMPARE(form.settings().dataPath, program); // the default backup folder
     // Open what the searches and evaluations open, as after their use.
-    form.TArchiv->open();
-    const int vehicles = form.MasterTable->recordCount();
+    form.archive()->open();
+    const int vehicles = form.vehicles()->recordCount();
     QVERIFY(vehicles > 0);
 
     trigger("Speichern1");
@@ -111,16 +112,16 @@ void TestBackupWindow::saveAndRestoreThroughTheMenu() {
     QCOMPARE(form.statusBar()->currentMessage(), BackupCommands::savedText(12, archive));
     QVERIFY(tablesAsAfterACommand(form));
 
-    form.MasterTable->first();
+    form.vehicles()->first();
     m_dialogs->answerButton(DialogService::Button::Ok); // "Soll die Löschung ..."
-    form.MasterTable->deleteRecord();
-    QCOMPARE(form.MasterTable->recordCount(), vehicles - 1);
+    form.vehicles()->deleteRecord();
+    QCOMPARE(form.vehicles()->recordCount(), vehicles - 1);
 
     // The restore names the archive, its date and the tables it replaces.
     m_dialogs->answerButton(DialogService::Button::Yes);
     trigger("LadenausDatenpfad1");
     QVERIFY(tablesAsAfterACommand(form));
-    QCOMPARE(form.MasterTable->recordCount(), vehicles);
+    QCOMPARE(form.vehicles()->recordCount(), vehicles);
     QCOMPARE(form.statusBar()->currentMessage(), BackupCommands::restoredText(12, archive));
     QCOMPARE(m_dialogs->prompts().size(), 2);
     const auto& question = m_dialogs->prompts().at(1);
@@ -136,9 +137,9 @@ void TestBackupWindow::saveAndRestoreThroughTheMenu() {
 void TestBackupWindow::restoreAnsweredNoChangesNothing() {
     TStammForm& form = *m_window->form;
     trigger("Speichern1");
-    form.MasterTable->first();
+    form.vehicles()->first();
     m_dialogs->answerButton(DialogService::Button::Ok); // the vehicle's deletion question
-    form.MasterTable->deleteRecord();
+    form.vehicles()->deleteRecord();
     const Files before = tableFiles(m_window->folder.path());
     m_dialogs->answerButton(DialogService::Button::No);
     trigger("LadenausDatenpfad1");
@@ -150,18 +151,19 @@ void TestBackupWindow::restoreAnsweredNoChangesNothing() {
 // reaches the table and the archive, and the form stays on that vehicle.
 void TestBackupWindow::saveTakesTheEditBeingTypedAlong() {
     TStammForm& form = *m_window->form;
-    form.Settings.driverCheck = false; // no driver warnings in between
-    form.DBGMaster->setFocus();
-    form.DBGMaster->setCurrentIndex(form.DBGMaster->model()->index(1, 0));
-    const QString plate = form.MasterTable->asString("Kennzeichen");
+    form.settings().driverCheck = false; // no driver warnings in between
+    child<DBGrid>(form, "DBGMaster")->setFocus();
+    child<DBGrid>(form, "DBGMaster")
+        ->setCurrentIndex(child<DBGrid>(form, "DBGMaster")->model()->index(1, 0));
+    const QString plate = form.vehicles()->asString("Kennzeichen");
     auto* remarks = m_window->child<QWidget>("DBMBemerkungen");
     remarks->setFocus();
     typeText(remarks, "Bremsen prüfen");
-    QVERIFY(form.MasterTable->isEditing());
+    QVERIFY(form.vehicles()->isEditing());
     trigger("Speichern1");
     QVERIFY(tablesAsAfterACommand(form));
-    QCOMPARE(form.MasterTable->asString("Kennzeichen"), plate);
-    QVERIFY(form.MasterTable->asString("Bemerkungen").contains("Bremsen prüfen"));
+    QCOMPARE(form.vehicles()->asString("Kennzeichen"), plate);
+    QVERIFY(form.vehicles()->asString("Bemerkungen").contains("Bremsen prüfen"));
     Query saved;
     saved.setFolder(m_window->folder.path());
     saved.setSql(QString("SELECT Bemerkungen FROM Master WHERE Kennzeichen = \"%1\"").arg(plate));
@@ -175,9 +177,9 @@ void TestBackupWindow::saveTakesTheEditBeingTypedAlong() {
     trigger("LadenausDatenpfad1");
     QCOMPARE(m_dialogs->prompts().last().text, TStammForm::SaveChangesQuestion);
     QCOMPARE(m_dialogs->prompts().last().buttons, DialogService::Buttons::YesNoCancel);
-    QVERIFY(form.MasterTable->isEditing()); // Abbrechen: nothing restored, nothing lost
-    QVERIFY(form.MasterTable->asString("Bemerkungen").contains("sofort"));
-    form.MasterTable->cancel();
+    QVERIFY(form.vehicles()->isEditing()); // Abbrechen: nothing restored, nothing lost
+    QVERIFY(form.vehicles()->asString("Bemerkungen").contains("sofort"));
+    form.vehicles()->cancel();
 }
 
 void TestBackupWindow::restoreWithoutArchiveLeavesTheTables() {
@@ -223,7 +225,7 @@ void damage(const QString& path) {
 void TestBackupWindow::saveOfADamagedTableOffersTheLastBackup() {
     TStammForm& form = *m_window->form;
     const QString program = m_window->folder.path();
-    const int vehicles = form.MasterTable->recordCount();
+    const int vehicles = form.vehicles()->recordCount();
     trigger("Speichern1");
     const QByteArray lastGood = readAll(program + "/daten.pd");
 
@@ -238,12 +240,12 @@ void TestBackupWindow::saveOfADamagedTableOffersTheLastBackup() {
         QVERIFY2(question.contains(word), qPrintable(question));
     QCOMPARE(readAll(program + "/daten.pd"), lastGood);
     QVERIFY(tablesAsAfterACommand(form));
-    QCOMPARE(form.MasterTable->recordCount(), vehicles);
+    QCOMPARE(form.vehicles()->recordCount(), vehicles);
 }
 
 void TestBackupWindow::startUpWithADamagedTableOffersTheLastBackup() {
     const QString program = m_window->folder.path();
-    const int vehicles = m_window->form->MasterTable->recordCount();
+    const int vehicles = m_window->form->vehicles()->recordCount();
     trigger("Speichern1");
     QVERIFY(m_window->closeAnswering(DialogService::Button::Ok));
     m_window->form.reset();
@@ -257,13 +259,15 @@ void TestBackupWindow::startUpWithADamagedTableOffersTheLastBackup() {
     for (const QString& word : {QString("„Master.db“ kann nicht gelesen werden"),
                                 QString("letzte Sicherung"), QString("daten.pd")})
         QVERIFY2(question.contains(word), qPrintable(question));
-    QVERIFY(form.MasterTable->isActive());
-    QCOMPARE(form.MasterTable->recordCount(), vehicles);
+    QVERIFY(form.vehicles()->isActive());
+    QCOMPARE(form.vehicles()->recordCount(), vehicles);
 }
 
 void TestBackupWindow::settingsWindowThroughTheMenu() {
     TStammForm& form = *m_window->form;
-    form.SetupForm = new TSetupForm(&form, &form); // as the start-up makes it
+    // as the start-up makes it
+    form.setOtherWindows(nullptr, new TSetupForm(form.settings(), form.folderChooser(), &form),
+                         nullptr);
     TempFolder chosen;
     m_dialogs->answerFolder(chosen.path());
     ModalDriver driver;
@@ -276,9 +280,9 @@ void TestBackupWindow::settingsWindowThroughTheMenu() {
         .click("TBSchliessen");
     trigger("Einstellungen1");
     QVERIFY(driver.finished());
-    QCOMPARE(form.Settings.own1, QString("Tankkarte"));
-    QCOMPARE(form.LSonstiges1->text(), QString("Tankkarte"));
-    QCOMPARE(form.DataPath, chosen.path());
+    QCOMPARE(form.settings().own1, QString("Tankkarte"));
+    QCOMPARE(child<QLabel>(form, "LSonstiges1")->text(), QString("Tankkarte"));
+    QCOMPARE(form.settings().dataPath, chosen.path());
 
     // "Speichern" now writes into the chosen folder.
     trigger("Speichern1");
@@ -292,12 +296,12 @@ void TestBackupWindow::restoreOfOldTablesOffersTheTakeOver() {
     TStammForm& form = *m_window->form;
     TempFolder old;
     QVERIFY(paradoxfx::writeOldFleet(old.path()));
-    const QString archive = form.DataPath + "/daten.pd";
+    const QString archive = form.settings().dataPath + "/daten.pd";
     TZipArchiver archiver;
     archiver.SetArchiveName(archive);
     archiver.FileSpecs() = {old.path() + "/*.db", old.path() + "/*.mb"};
     QCOMPARE(archiver.Add(), 7);
-    QVERIFY(form.MasterTable->recordCount() != 3);
+    QVERIFY(form.vehicles()->recordCount() != 3);
 
     m_dialogs->answerButton(DialogService::Button::Ok);
     trigger("LadenausDatenpfad1");
@@ -308,9 +312,9 @@ void TestBackupWindow::restoreOfOldTablesOffersTheTakeOver() {
              qPrintable(question));
     QVERIFY(question.endsWith("Ihr bisheriger Inhalt geht dabei verloren."));
     QVERIFY(tablesAsAfterACommand(form));
-    QCOMPARE(form.MasterTable->recordCount(), 3);
-    form.MasterTable->first();
-    QCOMPARE(form.MasterTable->asString("Marke"), QString("Müller Straße"));
+    QCOMPARE(form.vehicles()->recordCount(), 3);
+    form.vehicles()->first();
+    QCOMPARE(form.vehicles()->asString("Marke"), QString("Müller Straße"));
     QCOMPARE(form.statusBar()->currentMessage(), ParadoxTakeOverCommand::doneText(5, archive));
 }
 
@@ -337,8 +341,8 @@ void TestBackupWindow::takeOverThroughTheMenu() {
     QVERIFY(QFile::remove(old.filePath("KASSE.DB")));
     m_dialogs->answerFile(old.filePath("MASTER.DB")).answerButton(DialogService::Button::Ok);
     trigger("AlteTabellen1");
-    QCOMPARE(form.MasterTable->recordCount(), 3);
-    QCOMPARE(form.TTanken->recordCount(), 1); // the fuel rows of the first vehicle
+    QCOMPARE(form.vehicles()->recordCount(), 3);
+    QCOMPARE(form.refuellings()->recordCount(), 1); // the fuel rows of the first vehicle
     QVERIFY(tablesAsAfterACommand(form));
 }
 

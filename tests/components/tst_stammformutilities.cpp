@@ -1,6 +1,6 @@
 // The main window's calculator, tip of the day and information window, with
 // the installation files of the program.
-#include "main/StammFormWindow.h"
+#include "main/MainWindowFixture.h"
 
 #include "components/widgets/TQVCalculator.h"
 #include "components/widgets/TQVInformation.h"
@@ -66,24 +66,24 @@ void TstStammFormUtilities::cleanup() {
 }
 
 void TstStammFormUtilities::componentsAreSetUpAsDesigned() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.create();
     for (TQVComponent* component : std::initializer_list<TQVComponent*>{
-             form.QVCalculator1, form.QVTipOfTheDay1, form.QVInformation1}) {
+             &form.calculator(), &form.tipOfTheDay(), &form.information()}) {
         QVERIFY(component);
         QCOMPARE(component->ownLanguageCodeLetter(), QStringLiteral("D"));
         QCOMPARE(component->captionBeginColor(), QColor(Qt::black));
         QCOMPARE(component->captionEndColor(), QColor(128, 0, 128));
     }
-    QCOMPARE(form.QVCalculator1->currency(), QStringLiteral("Euro"));
-    QCOMPARE(form.QVCalculator1->path(), w.folder.path());
-    QCOMPARE(form.QVTipOfTheDay1->registryKey(), SettingsStore::ProgramKey);
-    QCOMPARE(form.QVTipOfTheDay1->pathToTips(), w.folder.filePath(QStringLiteral("language")));
-    QCOMPARE(form.QVInformation1->path(), w.folder.filePath(QStringLiteral("Information")));
+    QCOMPARE(form.calculator().currency(), QStringLiteral("Euro"));
+    QCOMPARE(form.calculator().path(), w.folder.path());
+    QCOMPARE(form.tipOfTheDay().registryKey(), SettingsStore::ProgramKey);
+    QCOMPARE(form.tipOfTheDay().pathToTips(), w.folder.filePath(QStringLiteral("language")));
+    QCOMPARE(form.information().path(), w.folder.filePath(QStringLiteral("Information")));
 }
 
 void TstStammFormUtilities::startUpShowsTheFirstTipAfterTheReminders() {
-    StammFormWindow w;
+    MainWindowFixture w;
     copyInstallationFiles(w.folder.path());
     allowStartupTip();
     QString tip;
@@ -100,12 +100,12 @@ void TstStammFormUtilities::startUpShowsTheFirstTipAfterTheReminders() {
     QVERIFY(driver.finished());
     QVERIFY2(tip.startsWith(QStringLiteral("Fahrzeug nach Kennzeichen suchen")), qPrintable(tip));
     QVERIFY(ticked);
-    QVERIFY(!form.QVTipOfTheDay1->showTips());
-    QCOMPARE(form.QVTipOfTheDay1->lastShowedTip(), 1);
+    QVERIFY(!form.tipOfTheDay().showTips());
+    QCOMPARE(form.tipOfTheDay().lastShowedTip(), 1);
     QVERIFY(w.closeAnswering(DialogService::Button::Ok));
 
     // The box was cleared: the next start shows no tip.
-    StammFormWindow again;
+    MainWindowFixture again;
     copyInstallationFiles(again.folder.path());
     // A tip dialog that opened anyway is closed, so that the test ends.
     bool tipShown = false;
@@ -124,7 +124,7 @@ void TstStammFormUtilities::startUpShowsTheFirstTipAfterTheReminders() {
 }
 
 void TstStammFormUtilities::euroButtonAndMenuOpenTheCalculator() {
-    StammFormWindow w;
+    MainWindowFixture w;
     copyInstallationFiles(w.folder.path());
     TStammForm& form = w.show();
     QString result;
@@ -143,13 +143,13 @@ void TstStammFormUtilities::euroButtonAndMenuOpenTheCalculator() {
             form.findChild<QAction*>(QStringLiteral("Whrungstaschenrechner1"))->trigger();
         QVERIFY(driver.finished());
         QCOMPARE(result, QStringLiteral("2"));
-        QCOMPARE(form.QVCalculator1->outcome(), 2.0);
+        QCOMPARE(form.calculator().outcome(), 2.0);
     }
     QVERIFY(w.closeAnswering(DialogService::Button::Ok));
 }
 
 void TstStammFormUtilities::otherInHelpOpensTheInformationWindow() {
-    StammFormWindow w;
+    MainWindowFixture w;
     copyInstallationFiles(w.folder.path());
     TStammForm& form = w.show();
     QString address;

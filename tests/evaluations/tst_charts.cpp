@@ -254,7 +254,7 @@ void ChartsTest::printButtonPutsTheChartOnOneLandscapePage() {
         if (window != &form && window->isVisible())
             window->close(); // the start screen
     }
-    QVERIFY(form.MasterTable->locate(QStringLiteral("Kennzeichen"), Plate));
+    QVERIFY(form.vehicles()->locate(QStringLiteral("Kennzeichen"), Plate));
     const QString pdf = fleet.filePath(QStringLiteral("diagramm.pdf"));
     dialogs.answerFile(pdf);
 

@@ -7,7 +7,10 @@
 
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/DateMask.h"
-#include "main/widgets/TStammForm.h"
+#include "evaluations/widgets/CashBookPanel.h"
+#include "evaluations/widgets/FuelPanel.h"
+#include "evaluations/widgets/RepairPanel.h"
+#include "main/MainWindowFixture.h"
 #include "store/DataSource.h"
 #include "store/Query.h"
 #include "store/Table.h"
@@ -102,32 +105,11 @@ void fillFleet(const QString& folder) {
             {"Betrag", 21.0}});
 }
 
-// The fleet is written once (every post is a synced transaction) and copied
-// into each window's folder.
-void copyFleetInto(const QString& target) {
-    static TempFolder fleet;
-    static const bool filled = [] {
-        fleet.withTables();
-        fillFleet(fleet.path());
-        return true;
-    }();
-    Q_UNUSED(filled)
-    const QDir source(fleet.path());
-    for (const QString& file : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(file), QDir(target).filePath(file));
-}
-
 enum Tab { Ausgaben = 3, Tanken = 5, Reparaturen = 6 };
 
-// The main window on a folder of its own, shown on one tab, on vehicle A.
-struct Window {
-    ScopedSettingsFolder settings;
-    TempFolder folder;
-    std::unique_ptr<TStammForm> form;
-
-    explicit Window(Tab tab) {
-        copyFleetInto(folder.path());
-        switchOffStartupTip();
+// The main window on the two vehicles, shown on one tab, on vehicle A.
+struct Window : MainWindowFixture {
+    explicit Window(Tab tab) : MainWindowFixture(QStringLiteral("two vehicles"), fillFleet) {
         form = std::make_unique<TStammForm>(folder.path());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -136,22 +118,22 @@ struct Window {
             if (window != form.get() && window->isVisible())
                 window->close();
         }
-        form->PageControl1->setCurrentIndex(tab);
-        form->MasterTable->locate(QStringLiteral("Kennzeichen"), PlateA);
+        test::child<QTabWidget>(form, "PageControl1")->setCurrentIndex(tab);
+        form->vehicles()->locate(QStringLiteral("Kennzeichen"), PlateA);
     }
 
     QString text(const char* label) const {
-        return child<QLabel>(form.get(), QLatin1String(label))->text();
+        return test::child<QLabel>(form.get(), QLatin1String(label))->text();
     }
     bool enabled(const char* name) const {
-        return child<QWidget>(form.get(), QLatin1String(name))->isEnabled();
+        return test::child<QWidget>(form.get(), QLatin1String(name))->isEnabled();
     }
     bool click(const char* name) const { return test::click(form.get(), QLatin1String(name)); }
     bool set(const char* name, bool checked) const {
         return setChecked(form.get(), QLatin1String(name), checked);
     }
     void type(const char* name, const QString& text) const {
-        auto* widget = child<QWidget>(form.get(), QLatin1String(name));
+        auto* widget = test::child<QWidget>(form.get(), QLatin1String(name));
         if (auto* box = qobject_cast<QComboBox*>(widget))
             box->clearEditText();
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
@@ -160,6 +142,32 @@ struct Window {
         typeText(widget, text);
     }
     int gridRows(DBGrid* grid) const { return grid->model()->rowCount(); }
+};
+
+// The three panels alone, on the empty tables of a folder: enough for what
+// they show before any command ran.
+struct Panels {
+    TempFolder folder;
+    QWidget parent;
+    Table cashBook{folder.withTables().path(), QStringLiteral("Kasse.db")};
+    Table refuellings{folder.path(), QStringLiteral("Tanken.db")};
+    Table repairs{folder.path(), QStringLiteral("Reparatur.db")};
+    Query evaluation;
+    DataSource cashBookSource{&cashBook, nullptr};
+    DataSource refuellingsSource{&refuellings, nullptr};
+    DataSource repairsSource{&repairs, nullptr};
+
+    Panels() {
+        auto run = [](const std::function<void()>& command) {
+            command();
+        };
+        auto noPlate = [] {
+            return QString();
+        };
+        new CashBookPanel({cashBook, evaluation, cashBookSource}, run, noPlate, &parent);
+        new FuelPanel({refuellings, evaluation, refuellingsSource}, run, noPlate, &parent);
+        new RepairPanel({repairs, evaluation, repairsSource}, run, noPlate, &parent);
+    }
 };
 
 } // namespace
@@ -172,6 +180,7 @@ private slots:
 
     void panelsStartAsDesigned_data();
     void panelsStartAsDesigned();
+    void windowShowsThePanelsOnTheEditableLogs();
     void fuelEvaluation_data();
     void fuelEvaluation();
     void fuelBearbeitenPutsTheLogBack();
@@ -246,8 +255,8 @@ void EvaluationPanelsTest::panelsStartAsDesigned() {
     QFETCH(QString, text);
     QFETCH(int, checked);
     QFETCH(bool, enabled);
-    Window w(Tanken);
-    QWidget* widget = child<QWidget>(w.form.get(), name);
+    Panels panels;
+    QWidget* widget = child<QWidget>(&panels.parent, name);
     QVERIFY(widget);
     QString shown;
     if (auto* label = qobject_cast<QLabel*>(widget))
@@ -262,10 +271,19 @@ void EvaluationPanelsTest::panelsStartAsDesigned() {
     if (checked >= 0)
         QCOMPARE(qobject_cast<QAbstractButton*>(widget)->isChecked(), checked == 1);
     QCOMPARE(widget->isEnabled(), enabled);
+}
+
+void EvaluationPanelsTest::windowShowsThePanelsOnTheEditableLogs() {
+    Window w(Tanken);
+    // Each panel stands on its tab.
+    for (const auto& [tab, panel] :
+         {std::pair{"TSAusgaben", "KassenTopPanel"}, std::pair{"TSTanken", "PTankenTop"},
+          std::pair{"TSReparaturen", "PReparaturenTop"}})
+        QVERIFY(child<QWidget>(w.form, tab)->isAncestorOf(child<QWidget>(w.form, panel)));
     // Every data source starts on its editable table.
-    QCOMPARE(w.form->DSTanken->dataSet(), w.form->TTanken);
-    QCOMPARE(w.form->DSReparaturen->dataSet(), w.form->TReparaturen);
-    QCOMPARE(w.form->DSKasse->dataSet(), w.form->TKasse);
+    QCOMPARE(w.form->refuellingsSource()->dataSet(), w.form->refuellings());
+    QCOMPARE(w.form->repairsSource()->dataSet(), w.form->repairs());
+    QCOMPARE(w.form->cashBookSource()->dataSet(), w.form->cashBook());
 }
 
 void EvaluationPanelsTest::fuelEvaluation_data() {
@@ -299,13 +317,13 @@ void EvaluationPanelsTest::fuelEvaluation() {
     QVERIFY(w.click("TBTankenExec"));
 
     QCOMPARE(w.text("TankDurchschnitt"), label);
-    QCOMPARE(w.form->DSTanken->dataSet(), w.form->QTanken);
-    QCOMPARE(w.gridRows(w.form->DBGTanken), rows);
+    QCOMPARE(w.form->refuellingsSource()->dataSet(), w.form->fuelEvaluation());
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGTanken")), rows);
     if (!driver.isEmpty() && rows > 0)
-        QCOMPARE(w.form->QTanken->asString(QStringLiteral("Fahrer")), driver);
+        QCOMPARE(w.form->fuelEvaluation()->asString(QStringLiteral("Fahrer")), driver);
     // The evaluation does not follow the vehicle selection.
-    w.form->MasterTable->locate(QStringLiteral("Kennzeichen"), PlateB);
-    QCOMPARE(w.gridRows(w.form->DBGTanken), rows);
+    w.form->vehicles()->locate(QStringLiteral("Kennzeichen"), PlateB);
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGTanken")), rows);
     QCOMPARE(w.text("TankDurchschnitt"), label);
 }
 
@@ -313,11 +331,11 @@ void EvaluationPanelsTest::fuelBearbeitenPutsTheLogBack() {
     Window w(Tanken);
     QVERIFY(w.set("CBFahrzeug", false));
     QVERIFY(w.click("TBTankenExec"));
-    QCOMPARE(w.gridRows(w.form->DBGTanken), 3);
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGTanken")), 3);
     QVERIFY(w.click("TBTankenNormal"));
     QCOMPARE(w.text("TankDurchschnitt"), QStringLiteral(" l"));
-    QCOMPARE(w.form->DSTanken->dataSet(), w.form->TTanken);
-    QCOMPARE(w.gridRows(w.form->DBGTanken), 2); // vehicle A's log, editable again
+    QCOMPARE(w.form->refuellingsSource()->dataSet(), w.form->refuellings());
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGTanken")), 2); // vehicle A's log, editable again
 }
 
 void EvaluationPanelsTest::durchschnittUpdatesTheLogWhateverTheGridShows() {
@@ -333,7 +351,7 @@ void EvaluationPanelsTest::durchschnittUpdatesTheLogWhateverTheGridShows() {
     QCOMPARE(m_dialogs->prompts().at(0).icon, Icon::Warning);
 
     // The rows on screen keep their old values until the next "Ausführen".
-    QCOMPARE(w.form->QTanken->asFloat(QStringLiteral("Durchschnitt")), 8.0);
+    QCOMPARE(w.form->fuelEvaluation()->asFloat(QStringLiteral("Durchschnitt")), 8.0);
     auto log = openQuery(w.folder.path(), QStringLiteral("SELECT Kennzeichen, Durchschnitt FROM "
                                                          "Tanken"));
     QStringList stored;
@@ -348,7 +366,7 @@ void EvaluationPanelsTest::durchschnittUpdatesTheLogWhateverTheGridShows() {
 void EvaluationPanelsTest::durchschnittTakesTheCellBeingTyped() {
     Window w(Tanken);
     QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-    DBGrid* grid = w.form->DBGTanken;
+    DBGrid* grid = child<DBGrid>(w.form, "DBGTanken");
     const QModelIndex km = grid->model()->index(1, 3); // Kalle's refuelling, no kilometres yet
     QCOMPARE(grid->fieldNameOfColumn(3), QStringLiteral("Km"));
     grid->setFocus();
@@ -408,8 +426,8 @@ void EvaluationPanelsTest::repairEvaluation() {
     QVERIFY(w.click("TBReparaturenAusfuehren"));
     QCOMPARE(w.text("ReparaturKosten"), costs);
     QCOMPARE(w.text("ReparaturTage"), days);
-    QCOMPARE(w.form->DSReparaturen->dataSet(), w.form->QReparatur);
-    QCOMPARE(w.gridRows(w.form->DBGReparaturen), rows);
+    QCOMPARE(w.form->repairsSource()->dataSet(), w.form->repairEvaluation());
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGReparaturen")), rows);
 }
 
 void EvaluationPanelsTest::repairBearbeitenPutsTheLogBack() {
@@ -418,7 +436,7 @@ void EvaluationPanelsTest::repairBearbeitenPutsTheLogBack() {
     QVERIFY(w.click("TBReparaturNormal"));
     QCOMPARE(w.text("ReparaturKosten"), QStringLiteral(" DM"));
     QCOMPARE(w.text("ReparaturTage"), QStringLiteral(" Tage"));
-    QCOMPARE(w.form->DSReparaturen->dataSet(), w.form->TReparaturen);
+    QCOMPARE(w.form->repairsSource()->dataSet(), w.form->repairs());
 }
 
 void EvaluationPanelsTest::periodButtonsEnableOnlyTheirOwnEdits() {
@@ -431,7 +449,7 @@ void EvaluationPanelsTest::periodButtonsEnableOnlyTheirOwnEdits() {
     QVERIFY(!w.enabled("MERep1") && !w.enabled("MERep2"));
     QCOMPARE(child<QLineEdit>(w.form.get(), "MERep1")->text(), QStringLiteral("01.02.2024"));
 
-    w.form->PageControl1->setCurrentIndex(Ausgaben);
+    child<QTabWidget>(w.form, "PageControl1")->setCurrentIndex(Ausgaben);
     QVERIFY(w.set("RBZeitraum", true));
     QVERIFY(w.enabled("Ezeitraum1") && w.enabled("Ezeitraum2"));
     QVERIFY(!w.enabled("MERep1"));
@@ -447,7 +465,7 @@ void EvaluationPanelsTest::periodButtonsEnableOnlyTheirOwnEdits() {
 void EvaluationPanelsTest::rejectedPeriodLeavesTheLabelsAndClosesTheQuery() {
     Window w(Reparaturen);
     QVERIFY(w.click("TBReparaturenAusfuehren"));
-    QCOMPARE(w.gridRows(w.form->DBGReparaturen), 3);
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGReparaturen")), 3);
     QVERIFY(w.set("RBZeitraumReparatur", true));
     w.type("MERep1", QStringLiteral("01.02.2024"));
     w.type("MERep2", QStringLiteral("30.02.2024"));
@@ -462,8 +480,8 @@ void EvaluationPanelsTest::rejectedPeriodLeavesTheLabelsAndClosesTheQuery() {
              qPrintable(message));
     QCOMPARE(w.text("ReparaturKosten"), QStringLiteral("125,50 DM"));
     QCOMPARE(w.text("ReparaturTage"), QStringLiteral("6 Tage"));
-    QVERIFY(!w.form->QReparatur->isActive());
-    QCOMPARE(w.gridRows(w.form->DBGReparaturen), 0);
+    QVERIFY(!w.form->repairEvaluation()->isActive());
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGReparaturen")), 0);
 
     // An empty period edit is rejected the same way.
     w.type("MERep2", QString());
@@ -476,7 +494,7 @@ void EvaluationPanelsTest::rejectedPeriodLeavesTheLabelsAndClosesTheQuery() {
 
     // "Bearbeiten" brings the editable log back.
     QVERIFY(w.click("TBReparaturNormal"));
-    QCOMPARE(w.gridRows(w.form->DBGReparaturen), 3);
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGReparaturen")), 3);
 }
 
 void EvaluationPanelsTest::cashBookEvaluation_data() {
@@ -516,8 +534,8 @@ void EvaluationPanelsTest::cashBookEvaluation() {
     QVERIFY(w.set("CBDieses", thisVehicle));
     QVERIFY(w.click("TBKasseAusfuehren"));
     QCOMPARE(w.text("KasseBetrag"), label);
-    QCOMPARE(w.form->DSKasse->dataSet(), w.form->QKasse);
-    QCOMPARE(w.gridRows(w.form->DBGKasse), rows);
+    QCOMPARE(w.form->cashBookSource()->dataSet(), w.form->cashBookEvaluation());
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGKasse")), rows);
 }
 
 void EvaluationPanelsTest::cashBookBearbeitenAndEnteringTheGrid() {
@@ -525,17 +543,17 @@ void EvaluationPanelsTest::cashBookBearbeitenAndEnteringTheGrid() {
     QVERIFY(w.click("TBKasseAusfuehren"));
     QVERIFY(w.click("TBKasseBearbeiten"));
     QCOMPARE(w.text("KasseBetrag"), QStringLiteral("DM"));
-    QCOMPARE(w.form->DSKasse->dataSet(), w.form->TKasse);
+    QCOMPARE(w.form->cashBookSource()->dataSet(), w.form->cashBook());
 
     // Entering the grid after an evaluation edits the vehicle's cash book
     // again; the label keeps the evaluated total.
     QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
     QVERIFY(w.set("CBDieses", false));
     QVERIFY(w.click("TBKasseAusfuehren"));
-    QCOMPARE(w.gridRows(w.form->DBGKasse), 3);
-    w.form->DBGKasse->setFocus(Qt::MouseFocusReason);
-    QTRY_COMPARE(w.form->DSKasse->dataSet(), w.form->TKasse);
-    QCOMPARE(w.gridRows(w.form->DBGKasse), 2);
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGKasse")), 3);
+    child<DBGrid>(w.form, "DBGKasse")->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(w.form->cashBookSource()->dataSet(), w.form->cashBook());
+    QCOMPARE(w.gridRows(child<DBGrid>(w.form, "DBGKasse")), 2);
     QCOMPARE(w.text("KasseBetrag"), QStringLiteral("35,75 DM"));
 }
 

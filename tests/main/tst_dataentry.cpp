@@ -2,7 +2,7 @@
 // does it with mouse and keyboard, the keyboard focus included: what was
 // typed is neither lost nor written into another record, every refusal is
 // told once and leaves the focus where the input can be corrected.
-#include "StammFormWindow.h"
+#include "MainWindowFixture.h"
 
 #include "components/widgets/DBEdit.h"
 #include "components/widgets/DBGrid.h"
@@ -20,8 +20,9 @@
 #include <QWheelEvent>
 
 using namespace qv;
+using qv::test::child;
+using qv::test::MainWindowFixture;
 using qv::test::ScriptedDialogService;
-using qv::test::StammFormWindow;
 using Button = DialogService::Button;
 
 namespace {
@@ -118,30 +119,30 @@ void TstDataEntry::aNewVehicleStaysNewWhereverTheFocusGoes_data() {
 
 void TstDataEntry::aNewVehicleStaysNewWhereverTheFocusGoes() {
     QFETCH(bool, focusInTheForm);
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
     dialogs().setFailOnUnscripted(false); // the driver check may warn on saving
-    form.PageControl1->setCurrentIndex(0);
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(0);
     const QStringList platesBefore = test::columnValues(
         w.folder.path(), QStringLiteral("Master.db"), QStringLiteral("Kennzeichen"));
-    clickCell(form.DBGMaster, 1, 0);
-    const QString second = form.MasterTable->asString(QStringLiteral("Kennzeichen"));
+    clickCell(child<DBGrid>(form, "DBGMaster"), 1, 0);
+    const QString second = form.vehicles()->asString(QStringLiteral("Kennzeichen"));
     QCOMPARE(second, platesBefore.at(1));
     auto* plate = w.child<DBEdit>(QStringLiteral("DBEKennzeichen"));
     if (focusInTheForm)
         clickInto(plate);
     auto* navigator = w.child<DBNavigator>(QStringLiteral("DBNavigator1"));
     QTest::mouseClick(navigator->button(DBNavigator::Insert), Qt::LeftButton);
-    QCOMPARE(form.MasterTable->state(), DataSet::State::Insert);
+    QCOMPARE(form.vehicles()->state(), DataSet::State::Insert);
     QCOMPARE(plate->text(), QString());
 
     clickInto(plate);
-    QCOMPARE(form.MasterTable->state(), DataSet::State::Insert);
+    QCOMPARE(form.vehicles()->state(), DataSet::State::Insert);
     QCOMPARE(plate->text(), QString());
     test::typeText(plate, QStringLiteral("HH-QV 104"));
     QTest::mouseClick(navigator->button(DBNavigator::Post), Qt::LeftButton);
 
-    QCOMPARE(form.MasterTable->state(), DataSet::State::Browse);
+    QCOMPARE(form.vehicles()->state(), DataSet::State::Browse);
     const QStringList platesAfter = test::columnValues(w.folder.path(), QStringLiteral("Master.db"),
                                                        QStringLiteral("Kennzeichen"));
     QCOMPARE(platesAfter.size(), platesBefore.size() + 1);
@@ -153,24 +154,24 @@ void TstDataEntry::aNewVehicleStaysNewWhereverTheFocusGoes() {
 }
 
 void TstDataEntry::everyControlShowsAVehicleAppendedInTheList() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
-    form.PageControl1->setCurrentIndex(0);
-    const int last = form.DBGMaster->model()->rowCount() - 1;
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(0);
+    const int last = child<DBGrid>(form, "DBGMaster")->model()->rowCount() - 1;
     // A vehicle whose model the choice list lacks shows it as a placeholder;
     // the new record after it must show nothing.
-    clickCell(form.DBGMaster, last, 0);
-    form.MasterTable->edit();
-    form.MasterTable->setValue(QStringLiteral("Modell"), QStringLiteral("Sondermodell X"));
-    form.MasterTable->post();
+    clickCell(child<DBGrid>(form, "DBGMaster"), last, 0);
+    form.vehicles()->edit();
+    form.vehicles()->setValue(QStringLiteral("Modell"), QStringLiteral("Sondermodell X"));
+    form.vehicles()->post();
     auto* model = w.child<DBLookupComboBox>(QStringLiteral("DBLCBModell"));
     QCOMPARE(model->placeholderText(), QStringLiteral("Sondermodell X"));
 
-    clickCell(form.DBGMaster, last, 2);
-    QTest::keyClick(form.DBGMaster, Qt::Key_Down);
-    QCOMPARE(form.MasterTable->state(), DataSet::State::Insert);
+    clickCell(child<DBGrid>(form, "DBGMaster"), last, 2);
+    QTest::keyClick(child<DBGrid>(form, "DBGMaster"), Qt::Key_Down);
+    QCOMPARE(form.vehicles()->state(), DataSet::State::Insert);
     QStringList shown;
-    auto* page = form.PageControl1->widget(0);
+    auto* page = child<QTabWidget>(form, "PageControl1")->widget(0);
     for (QWidget* control : page->findChildren<QWidget*>()) {
         const QString name = control->objectName();
         if ((name.startsWith(QStringLiteral("DBLCB")) || name.startsWith(QStringLiteral("DBE")) ||
@@ -184,59 +185,59 @@ void TstDataEntry::everyControlShowsAVehicleAppendedInTheList() {
 }
 
 void TstDataEntry::aRefusedRowKeepsListAndFormOnOneVehicle() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
-    form.PageControl1->setCurrentIndex(1);
-    clickCell(form.DBGMaster, 2, 0);
-    const QString vehicle = form.MasterTable->asString(QStringLiteral("Kennzeichen"));
-    DBGrid* dates = form.DBGTermine;
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
+    clickCell(child<DBGrid>(form, "DBGMaster"), 2, 0);
+    const QString vehicle = form.vehicles()->asString(QStringLiteral("Kennzeichen"));
+    DBGrid* dates = child<DBGrid>(form, "DBGTermine");
     QVERIFY(dates->model()->rowCount() > 0);
     clickCell(dates, dates->model()->rowCount() - 1, 2);
     QTest::keyClick(dates, Qt::Key_Down);
-    QCOMPARE(form.TTermine->state(), DataSet::State::Insert);
+    QCOMPARE(form.appointments()->state(), DataSet::State::Insert);
     QTest::keyClick(dates, Qt::Key_F2);
     typeIntoFocus(QStringLiteral("AU\n"));
-    QCOMPARE(form.TTermine->asString(QStringLiteral("Art")), QStringLiteral("AU"));
+    QCOMPARE(form.appointments()->asString(QStringLiteral("Art")), QStringLiteral("AU"));
 
     // Up cannot leave the row without a date: one message, the row stays.
     dialogs().answerButton(Button::Ok);
     QTest::keyClick(dates, Qt::Key_Up);
     QCOMPARE(dialogs().messageTexts(),
              QStringList{QStringLiteral("Feld „Datum“ muss einen Wert haben.")});
-    QCOMPARE(dates->currentIndex().row(), form.TTermine->recNo());
-    QCOMPARE(markedRow(dates), form.TTermine->recNo());
+    QCOMPARE(dates->currentIndex().row(), form.appointments()->recNo());
+    QCOMPARE(markedRow(dates), form.appointments()->recNo());
 
     // Another vehicle cannot be chosen either: list, form and tabs stay on
     // the vehicle whose appointment is being entered.
     dialogs().answerButton(Button::Ok);
-    clickCell(form.DBGMaster, 5, 0);
+    clickCell(child<DBGrid>(form, "DBGMaster"), 5, 0);
     QCOMPARE(dialogs().messageTexts().size(), 2);
-    QCOMPARE(form.MasterTable->asString(QStringLiteral("Kennzeichen")), vehicle);
-    QCOMPARE(form.DBGMaster->currentIndex().row(), form.MasterTable->recNo());
-    QCOMPARE(markedRow(form.DBGMaster), form.MasterTable->recNo());
+    QCOMPARE(form.vehicles()->asString(QStringLiteral("Kennzeichen")), vehicle);
+    QCOMPARE(child<DBGrid>(form, "DBGMaster")->currentIndex().row(), form.vehicles()->recNo());
+    QCOMPARE(markedRow(child<DBGrid>(form, "DBGMaster")), form.vehicles()->recNo());
     QCOMPARE(w.child<DBEdit>(QStringLiteral("DBEKennzeichen"))->text(), vehicle);
-    QCOMPARE(form.TTermine->state(), DataSet::State::Insert);
-    QCOMPARE(form.TTermine->asString(QStringLiteral("Fahrzeug")), vehicle);
+    QCOMPARE(form.appointments()->state(), DataSet::State::Insert);
+    QCOMPARE(form.appointments()->asString(QStringLiteral("Fahrzeug")), vehicle);
     QVERIFY(dialogs().expectAllAnswersUsed());
-    form.TTermine->cancel();
+    form.appointments()->cancel();
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 
 void TstDataEntry::refusedCellInputIsKeptForCorrection() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
     dialogs().setFailOnUnscripted(false); // entering the cash book may inform
-    form.PageControl1->setCurrentIndex(3);
-    clickCell(form.DBGMaster, 0, 0);
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(3);
+    clickCell(child<DBGrid>(form, "DBGMaster"), 0, 0);
     const int storedBefore =
         test::columnValues(w.folder.path(), QStringLiteral("Kasse.db"), QStringLiteral("Betrag"))
             .size();
-    DBGrid* cash = form.DBGKasse;
+    DBGrid* cash = child<DBGrid>(form, "DBGKasse");
     const int betrag = 3;
     QCOMPARE(cash->fieldNameOfColumn(betrag), QStringLiteral("Betrag"));
     clickCell(cash, cash->model()->rowCount() - 1, betrag);
     QTest::keyClick(cash, Qt::Key_Down);
-    QCOMPARE(form.TKasse->state(), DataSet::State::Insert);
+    QCOMPARE(form.cashBook()->state(), DataSet::State::Insert);
     const int messagesBefore = int(dialogs().messageTexts().size());
 
     typeIntoFocus(QStringLiteral("abc\t"));
@@ -251,9 +252,9 @@ void TstDataEntry::refusedCellInputIsKeptForCorrection() {
 
     // Leaving the row or the grid saves nothing without the amount.
     QTest::keyClick(editor, Qt::Key_Up);
-    clickCell(form.DBGMaster, 1, 0);
+    clickCell(child<DBGrid>(form, "DBGMaster"), 1, 0);
     QApplication::processEvents();
-    QCOMPARE(form.MasterTable->recNo(), 0);
+    QCOMPARE(form.vehicles()->recNo(), 0);
     QCOMPARE(QApplication::focusWidget(), editor);
     QCOMPARE(
         test::columnValues(w.folder.path(), QStringLiteral("Kasse.db"), QStringLiteral("Betrag"))
@@ -261,10 +262,10 @@ void TstDataEntry::refusedCellInputIsKeptForCorrection() {
         storedBefore);
 
     typeIntoFocus(QStringLiteral("12,50\tElbtunnel\n"));
-    QCOMPARE(form.TKasse->asFloat(QStringLiteral("Betrag")), 12.5);
-    QCOMPARE(form.TKasse->asString(QStringLiteral("Bemerkung")), QStringLiteral("Elbtunnel"));
+    QCOMPARE(form.cashBook()->asFloat(QStringLiteral("Betrag")), 12.5);
+    QCOMPARE(form.cashBook()->asString(QStringLiteral("Bemerkung")), QStringLiteral("Elbtunnel"));
     QTest::keyClick(cash, Qt::Key_Up); // leaving the row saves it
-    QCOMPARE(form.TKasse->state(), DataSet::State::Browse);
+    QCOMPARE(form.cashBook()->state(), DataSet::State::Browse);
     const QStringList amounts =
         test::columnValues(w.folder.path(), QStringLiteral("Kasse.db"), QStringLiteral("Betrag"));
     QCOMPARE(amounts.size(), storedBefore + 1);
@@ -276,13 +277,13 @@ void TstDataEntry::refusedCellInputIsKeptForCorrection() {
 }
 
 void TstDataEntry::aRefusedFieldTakesTheFocusBackAndTellsOnce() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
-    form.PageControl1->setCurrentIndex(0);
-    clickCell(form.DBGMaster, 0, 0);
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(0);
+    clickCell(child<DBGrid>(form, "DBGMaster"), 0, 0);
     auto* first = w.child<DBEdit>(QStringLiteral("DBDEErstzulassung"));
     auto* owned = w.child<DBEdit>(QStringLiteral("DBDEBesitz"));
-    const QString storedFirst = form.MasterTable->asString(QStringLiteral("Erstzulassung"));
+    const QString storedFirst = form.vehicles()->asString(QStringLiteral("Erstzulassung"));
     clickInto(first);
     first->selectAll();
     QTest::keyClick(first, Qt::Key_Delete);
@@ -301,13 +302,13 @@ void TstDataEntry::aRefusedFieldTakesTheFocusBackAndTellsOnce() {
     QTest::mouseClick(navigator->button(DBNavigator::Post), Qt::LeftButton);
     QApplication::processEvents();
     QCOMPARE(dialogs().messageTexts().size(), 2);
-    QCOMPARE(form.MasterTable->state(), DataSet::State::Edit);
+    QCOMPARE(form.vehicles()->state(), DataSet::State::Edit);
     // Choosing another vehicle is refused with one message, too.
     dialogs().answerButton(Button::Ok);
-    clickCell(form.DBGMaster, 3, 0);
+    clickCell(child<DBGrid>(form, "DBGMaster"), 3, 0);
     QCOMPARE(dialogs().messageTexts().size(), 3);
-    QCOMPARE(form.MasterTable->recNo(), 0);
-    QCOMPARE(markedRow(form.DBGMaster), 0);
+    QCOMPARE(form.vehicles()->recNo(), 0);
+    QCOMPARE(markedRow(child<DBGrid>(form, "DBGMaster")), 0);
     QCOMPARE(QApplication::focusWidget(), first);
     QCOMPARE(test::columnValues(w.folder.path(), QStringLiteral("Master.db"),
                                 QStringLiteral("Erstzulassung"))
@@ -318,30 +319,30 @@ void TstDataEntry::aRefusedFieldTakesTheFocusBackAndTellsOnce() {
     QTest::keyClick(first, Qt::Key_Escape);
     QCOMPARE(first->text(), storedFirst);
     QTest::keyClick(first, Qt::Key_Escape);
-    QCOMPARE(form.MasterTable->state(), DataSet::State::Browse);
+    QCOMPARE(form.vehicles()->state(), DataSet::State::Browse);
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 
 void TstDataEntry::theWheelChangesOnlyTheFocusedBox() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
-    form.PageControl1->setCurrentIndex(0);
-    clickCell(form.DBGMaster, 0, 0);
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(0);
+    clickCell(child<DBGrid>(form, "DBGMaster"), 0, 0);
     auto* status = w.child<DBLookupComboBox>(QStringLiteral("DBLCBStatus"));
     const QString before = status->currentText();
     QVERIFY(status->count() > 1);
     turnWheel(status, 1);
     turnWheel(status, -1);
     QCOMPARE(status->currentText(), before);
-    QCOMPARE(form.MasterTable->state(), DataSet::State::Browse);
+    QCOMPARE(form.vehicles()->state(), DataSet::State::Browse);
     QVERIFY(!status->hasFocus());
     // With the focus, the wheel picks the values.
     status->setFocus();
     QVERIFY(status->hasFocus());
     turnWheel(status, status->currentIndex() > 0 ? -1 : 1);
     QVERIFY(status->currentText() != before);
-    QCOMPARE(form.MasterTable->state(), DataSet::State::Edit);
-    form.MasterTable->cancel();
+    QCOMPARE(form.vehicles()->state(), DataSet::State::Edit);
+    form.vehicles()->cancel();
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 
@@ -359,15 +360,15 @@ void TstDataEntry::tripTimesAreTimesOfDay_data() {
 void TstDataEntry::tripTimesAreTimesOfDay() {
     QFETCH(QString, typed);
     QFETCH(bool, taken);
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
-    form.PageControl1->setCurrentIndex(4);
-    clickCell(form.DBGMaster, 0, 0);
-    DBGrid* trips = form.DBGFahrtenbuch;
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(4);
+    clickCell(child<DBGrid>(form, "DBGMaster"), 0, 0);
+    DBGrid* trips = child<DBGrid>(form, "DBGFahrtenbuch");
     QVERIFY(trips->model()->rowCount() > 0);
     const int departure = 2;
     QCOMPARE(trips->fieldNameOfColumn(departure), QStringLiteral("Abfahrt Zeit"));
-    const QString before = form.TFahrtenbuch->asString(QStringLiteral("Abfahrt Zeit"));
+    const QString before = form.tripLog()->asString(QStringLiteral("Abfahrt Zeit"));
     clickCell(trips, 0, departure);
     QTest::keyClick(trips, Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -378,14 +379,14 @@ void TstDataEntry::tripTimesAreTimesOfDay() {
     typeIntoFocus(typed + QLatin1Char('\n'));
     QCOMPARE(dialogs().messageTexts().size(), taken ? 0 : 1);
     if (taken) {
-        QCOMPARE(form.TFahrtenbuch->asString(QStringLiteral("Abfahrt Zeit")), typed);
+        QCOMPARE(form.tripLog()->asString(QStringLiteral("Abfahrt Zeit")), typed);
     } else {
         QVERIFY(dialogs().messageTexts().at(0).contains(QStringLiteral("Uhrzeit")));
-        QCOMPARE(form.TFahrtenbuch->asString(QStringLiteral("Abfahrt Zeit")), before);
+        QCOMPARE(form.tripLog()->asString(QStringLiteral("Abfahrt Zeit")), before);
         QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), editor);
         QTest::keyClick(editor, Qt::Key_Escape);
     }
-    form.TFahrtenbuch->cancel();
+    form.tripLog()->cancel();
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 

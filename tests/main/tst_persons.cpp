@@ -6,7 +6,7 @@
 #include "main/DriverSuitability.h"
 #include "store/EngineError.h"
 
-#include "RulesWindow.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -72,7 +72,7 @@ void TstPersons::displayNameIsSurnameCommaBlankFirstName() {
     QFETCH(QString, name);
     QFETCH(QString, firstName);
     QFETCH(QString, display);
-    RulesWindow w;
+    MainWindowFixture w(StartUpOnEmptyTables);
     // Whatever was in the field before is replaced, new record or changed.
     appendRecord(w.persons(), {{"Name", "X"}, {"Vorname", "Y"}, {"Anzeige", "alt"}});
     QCOMPARE(w.openAlone("Personen.db")->asString("Anzeige"), QStringLiteral("X, Y"));
@@ -103,7 +103,7 @@ void TstPersons::refusedPersonStaysInEditMode() {
     QFETCH(QString, name);
     QFETCH(QString, firstName);
     QFETCH(QString, message);
-    RulesWindow w;
+    MainWindowFixture w(StartUpOnEmptyTables);
     w.persons().append();
     w.persons().setValue("Name", name);
     w.persons().setValue("Vorname", firstName);
@@ -118,7 +118,7 @@ void TstPersons::refusedPersonStaysInEditMode() {
 }
 
 void TstPersons::renamedPersonNoLongerMatchesOldDriverTexts() {
-    RulesWindow w;
+    MainWindowFixture w(StartUpOnEmptyTables);
     appendRecord(w.persons(), {{"Name", "Muster"}, {"Vorname", "Max"}});
     m_dialogs->answerButton(Button::Ok);
     appendRecord(w.vehicles(),
@@ -140,8 +140,8 @@ void TstPersons::renamedPersonNoLongerMatchesOldDriverTexts() {
 }
 
 void TstPersons::driverCommandClosesTheVehiclesWhileTheWindowIsOpen() {
-    RulesWindow w;
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = false;
     for (const char* name : {"Anders", "Berg"})
         appendRecord(w.persons(), {{"Name", name}, {"Vorname", "Eva"}});
     for (const char* plate : {"A-1", "B-2", "C-3"})
@@ -169,14 +169,14 @@ void TstPersons::driverCommandClosesTheVehiclesWhileTheWindowIsOpen() {
     QCOMPARE(w.vehicles().asString("Kennzeichen"), QStringLiteral("A-1"));
     w.vehicles().last();
     QCOMPARE(w.vehicles().asString("Marke"), QStringLiteral("Opel"));
-    QVERIFY(!w.form->PersonForm->isVisible());
+    QVERIFY(!w.form->personForm()->isVisible());
 }
 
 void TstPersons::toolBarOpensTheWindowWithoutModalityAndBoundGrid() {
-    RulesWindow w;
+    MainWindowFixture w(StartUpOnEmptyTables);
     appendRecord(w.persons(), {{"Name", "Anders"}, {"Vorname", "Eva"}});
     w.form->TopPanelClick();
-    TPersonForm* window = w.form->PersonForm;
+    TPersonForm* window = w.form->personForm();
     QVERIFY(window->isVisible());
     QVERIFY(!window->isModal());
     QVERIFY(w.vehicles().isActive());
@@ -197,10 +197,10 @@ void TstPersons::toolBarOpensTheWindowWithoutModalityAndBoundGrid() {
 }
 
 void TstPersons::closingWithAnUnsaveableChangeKeepsTheWindow() {
-    RulesWindow w;
+    MainWindowFixture w(StartUpOnEmptyTables);
     appendRecord(w.persons(), {{"Name", "Anders"}, {"Vorname", "Eva"}});
     w.form->TopPanelClick();
-    TPersonForm* window = w.form->PersonForm;
+    TPersonForm* window = w.form->personForm();
     auto* name = child<DBEdit>(window, "DBEName");
     name->setFocus();
     name->selectAll();
@@ -220,10 +220,10 @@ void TstPersons::closingWithAnUnsaveableChangeKeepsTheWindow() {
 }
 
 void TstPersons::escapeClosesLikeTheCloseButton() {
-    RulesWindow w;
+    MainWindowFixture w(StartUpOnEmptyTables);
     appendRecord(w.persons(), {{"Name", "Anders"}, {"Vorname", "Eva"}});
     w.form->TopPanelClick();
-    TPersonForm* window = w.form->PersonForm;
+    TPersonForm* window = w.form->personForm();
     auto* firstName = child<DBEdit>(window, "DBEVorname");
     firstName->setFocus();
     firstName->selectAll();
@@ -239,10 +239,10 @@ void TstPersons::escapeClosesLikeTheCloseButton() {
 
 // Two fields changed: the first Escape undoes only the one being edited.
 void TstPersons::escapeUndoesTheFieldBeforeTheRecord() {
-    RulesWindow w;
+    MainWindowFixture w(StartUpOnEmptyTables);
     appendRecord(w.persons(), {{"Name", "Anders"}, {"Vorname", "Eva"}});
     w.form->TopPanelClick();
-    TPersonForm* window = w.form->PersonForm;
+    TPersonForm* window = w.form->personForm();
     auto* name = child<DBEdit>(window, "DBEName");
     auto* firstName = child<DBEdit>(window, "DBEVorname");
     name->setFocus();
@@ -266,8 +266,8 @@ void TstPersons::escapeUndoesTheFieldBeforeTheRecord() {
 // The driver button and menu entry open the window modally, a click on the
 // free area of the tool bar without modality.
 void TstPersons::windowCommandsOpenThePersonsWindow() {
-    RulesWindow w;
-    QVERIFY(w.show());
+    MainWindowFixture w(StartUpOnEmptyTables);
+    QVERIFY(w.expose());
     QAction* menuEntry = w.form->findChild<QAction*>("FahrerMen1");
     QVERIFY(menuEntry);
     QCOMPARE(menuEntry->text().remove(QLatin1Char('&')), QStringLiteral("Fahrer-Menü"));
@@ -292,23 +292,23 @@ void TstPersons::windowCommandsOpenThePersonsWindow() {
     const QPoint freeArea(toolBar->width() - 5, toolBar->height() / 2);
     QVERIFY(toolBar->childAt(freeArea) == nullptr);
     QTest::mouseClick(toolBar, Qt::LeftButton, {}, freeArea);
-    QVERIFY(w.form->PersonForm->isVisible());
-    QVERIFY(!w.form->PersonForm->isModal());
+    QVERIFY(w.form->personForm()->isVisible());
+    QVERIFY(!w.form->personForm()->isModal());
     QVERIFY(w.vehicles().isActive());
-    QVERIFY(click(w.form->PersonForm, "TransparentButton1"));
+    QVERIFY(click(w.form->personForm(), "TransparentButton1"));
 }
 
 // "−" in the persons window asks before a person goes and names the
 // vehicles whose driver the person is; "Nein" keeps the person.
 void TstPersons::deletingAPersonAsksNamingTheVehicles() {
-    RulesWindow w;
+    MainWindowFixture w(StartUpOnEmptyTables);
     appendRecord(w.persons(), {{"Name", "Anders"}, {"Vorname", "Eva"}});
     appendRecord(w.persons(), {{"Name", "Berg"}, {"Vorname", "Udo"}});
-    w.form->Settings.driverCheck = false;
+    w.form->settings().driverCheck = false;
     appendRecord(w.vehicles(), {{"Kennzeichen", "HH-QV 102"}, {"Fahrer", "Anders, Eva"}});
     appendRecord(w.vehicles(), {{"Kennzeichen", "HH-QV 101"}, {"Fahrer", "Anders, Eva"}});
     w.form->TopPanelClick();
-    TPersonForm* window = w.form->PersonForm;
+    TPersonForm* window = w.form->personForm();
     w.persons().first();
     auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
     dialogs.answerButton(Button::No);
@@ -329,10 +329,10 @@ void TstPersons::deletingAPersonAsksNamingTheVehicles() {
 }
 
 void TstPersons::permitButtonsEditThePermitList() {
-    RulesWindow w;
-    appendRecord(*w.form->VorlagenDaten, {{"Marke", "Opel"}, {"Führerschein", "ADR"}});
+    MainWindowFixture w(StartUpOnEmptyTables);
+    appendRecord(*w.form->templates(), {{"Marke", "Opel"}, {"Führerschein", "ADR"}});
     w.form->TopPanelClick();
-    TPersonForm* window = w.form->PersonForm;
+    TPersonForm* window = w.form->personForm();
     QCOMPARE(child<DBLookupComboBox>(window, "DBLCBWeiter2")->listValues(), QStringList{"ADR"});
 
     for (const char* button : {"HBsondergenhem1", "HBsondergenhem2"}) {
@@ -350,7 +350,7 @@ void TstPersons::permitButtonsEditThePermitList() {
         QCOMPARE(shownColumns, QStringList{"Führerschein"});
     }
     // The lists read the template table again after the editor.
-    QVERIFY(w.form->VorlagenDaten->isActive());
+    QVERIFY(w.form->templates()->isActive());
     QCOMPARE(child<DBLookupComboBox>(window, "DBLCBWeiter1")->listValues(), QStringList{"ADR"});
     QVERIFY(click(window, "TransparentButton1"));
 }

@@ -3,7 +3,7 @@
 #include "components/Clock.h"
 #include "main/DueDates.h"
 
-#include "RulesWindow.h"
+#include "MainWindowFixture.h"
 
 #include <QTest>
 
@@ -59,8 +59,8 @@ void TstReminders::cleanup() {
 }
 
 void TstReminders::boxesAndWarningsAtStart() {
-    RulesWindow w;
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = false;
     for (const char* plate : {"A-1", "B-2"})
         appendRecord(w.vehicles(), {{"Kennzeichen", plate}});
     addAppointment(w.appointments(), "B-2", d("10.03.1999"), "TÜV");
@@ -74,17 +74,17 @@ void TstReminders::boxesAndWarningsAtStart() {
                                              {"VErinnerung", true},
                                              {"VDatum", d("01.04.1999")}});
     w.vehicles().first();
-    w.form->RichEdit1->setPlainText("vom Benutzer");
+    child<QTextEdit>(w.form, "RichEdit1")->setPlainText("vom Benutzer");
     m_dialogs->answerButton(Button::Ok).answerButton(Button::Ok);
 
     w.form->CheckDueDates();
 
-    QCOMPARE(boxLines(w.form->RichEdit1),
+    QCOMPARE(boxLines(child<QTextEdit>(w.form, "RichEdit1")),
              (QStringList{"vom Benutzer", "A-1  muß am 10.03.1999 zum/zur Wäsche",
                           "B-2  muß am 10.03.1999 zum/zur TÜV",
                           "B-2  muß am 15.03.1999 zum/zur <b>AU</b>",
                           "Die Steuern für B-2  wird am 31.03.1999 fällig. "}));
-    QCOMPARE(boxLines(w.form->RichEdit2),
+    QCOMPARE(boxLines(child<QTextEdit>(w.form, "RichEdit2")),
              (QStringList{"A-1  muß am 02.04.1999 zum/zur Inspektion",
                           "Die Versicherung für B-2  wird am 01.04.1999 fällig. "}));
     QCOMPARE(m_dialogs->messageTexts(),
@@ -95,10 +95,10 @@ void TstReminders::boxesAndWarningsAtStart() {
     // Afterwards the detail tables follow the current vehicle again.
     QCOMPARE(w.vehicles().asString("Kennzeichen"), QStringLiteral("A-1"));
     QCOMPARE(columnValues(w.appointments(), "Art"), (QStringList{"Wäsche", "Inspektion"}));
-    QCOMPARE(w.form->TSteuer->recordCount(), 0);
+    QCOMPARE(w.form->taxes()->recordCount(), 0);
     w.vehicles().next();
     QCOMPARE(w.appointments().recordCount(), 2);
-    QCOMPARE(w.form->TSteuer->recordCount(), 1);
+    QCOMPARE(w.form->taxes()->recordCount(), 1);
 }
 
 void TstReminders::warningsFollowTheSettings_data() {
@@ -116,9 +116,9 @@ void TstReminders::warningsFollowTheSettings() {
     QFETCH(bool, time1);
     QFETCH(bool, time2);
     QFETCH(QStringList, warnings);
-    RulesWindow w;
-    w.form->Settings.time1 = time1;
-    w.form->Settings.time2 = time2;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().time1 = time1;
+    w.form->settings().time2 = time2;
     for (const QDate& date : {d("10.03.1999"), d("10.03.1999"), d("15.03.1999")})
         addAppointment(w.appointments(), "A-1", date, "TÜV");
     for (qsizetype i = 0; i < warnings.size(); ++i)
@@ -127,11 +127,11 @@ void TstReminders::warningsFollowTheSettings() {
     w.form->CheckDueDates();
 
     QCOMPARE(m_dialogs->messageTexts(), warnings);
-    QCOMPARE(boxLines(w.form->RichEdit1).size(), 3);
+    QCOMPARE(boxLines(child<QTextEdit>(w.form, "RichEdit1")).size(), 3);
 }
 
 void TstReminders::startUpGoesOnPastARowWithoutDate() {
-    RulesWindow w;
+    MainWindowFixture w(StartUpOnEmptyTables);
     auto taxes = w.openAlone("Steuer.db");
     appendRecord(*taxes, {{"Kennzeichen", "A-1"}, {"STErinnerung", true}});
     appendRecord(*taxes,
@@ -140,14 +140,14 @@ void TstReminders::startUpGoesOnPastARowWithoutDate() {
 
     w.form->CheckDueDates(); // no message
 
-    QCOMPARE(boxLines(w.form->RichEdit1),
+    QCOMPARE(boxLines(child<QTextEdit>(w.form, "RichEdit1")),
              (QStringList{duedates::taxDateMissingLine("A-1"),
                           duedates::insuranceLine("B-2", d("20.03.1999"))}));
 }
 
 void TstReminders::settlementAtStartBooksOnce() {
-    RulesWindow w;
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = false;
     appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
     appendRecord(*w.openAlone("Steuer.db"), {{"Kennzeichen", "A-1"},
                                              {"STErinnerung", true},
@@ -157,36 +157,38 @@ void TstReminders::settlementAtStartBooksOnce() {
     w.vehicles().first();
 
     w.form->CheckDueDates();
-    QCOMPARE(w.form->TSteuer->asString("Steuerdatum"), QStringLiteral("01.03.2000"));
-    QCOMPARE(columnValues(*w.form->TKasse, "Art"), QStringList{"Kfz Steuer"});
-    w.form->TKasse->first();
-    QCOMPARE(w.form->TKasse->asString("Datum"), QStringLiteral("01.03.1999"));
-    QCOMPARE(w.form->TKasse->asFloat("Betrag"), 250.0);
+    QCOMPARE(w.form->taxes()->asString("Steuerdatum"), QStringLiteral("01.03.2000"));
+    QCOMPARE(columnValues(*w.form->cashBook(), "Art"), QStringList{"Kfz Steuer"});
+    w.form->cashBook()->first();
+    QCOMPARE(w.form->cashBook()->asString("Datum"), QStringLiteral("01.03.1999"));
+    QCOMPARE(w.form->cashBook()->asFloat("Betrag"), 250.0);
 
     // The next start finds the date in the future.
     w.form->CheckDueDates();
-    QCOMPARE(w.form->TKasse->recordCount(), 1);
+    QCOMPARE(w.form->cashBook()->recordCount(), 1);
     QCOMPARE(w.openAlone("Kasse.db")->recordCount(), 1);
 }
 
 void TstReminders::remindersRunOnceWhenTheWindowIsFirstShown() {
-    RulesWindow w;
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = false;
     appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
     addAppointment(w.appointments(), "A-1", d("10.03.1999"), "TÜV");
     addAppointment(w.appointments(), "A-1", d("06.04.1999"), "AU");
     m_dialogs->answerButton(Button::Ok);
 
-    QVERIFY(w.show());
+    QVERIFY(w.expose());
     QCOMPARE(m_dialogs->messageTexts(), QStringList{duedates::TodayWarning});
-    QCOMPARE(boxLines(w.form->RichEdit1), QStringList{"A-1  muß am 10.03.1999 zum/zur TÜV"});
-    QCOMPARE(boxLines(w.form->RichEdit2), QStringList{"A-1  muß am 06.04.1999 zum/zur AU"});
+    QCOMPARE(boxLines(child<QTextEdit>(w.form, "RichEdit1")),
+             QStringList{"A-1  muß am 10.03.1999 zum/zur TÜV"});
+    QCOMPARE(boxLines(child<QTextEdit>(w.form, "RichEdit2")),
+             QStringList{"A-1  muß am 06.04.1999 zum/zur AU"});
 
     w.form->hide();
     m_dialogs->failIfAsked("the reminders run once per program run");
-    QVERIFY(w.show());
+    QVERIFY(w.expose());
     m_dialogs->clear();
-    QCOMPARE(boxLines(w.form->RichEdit1).size(), 1);
+    QCOMPARE(boxLines(child<QTextEdit>(w.form, "RichEdit1")).size(), 1);
     w.form->hide();
 }
 

@@ -5,6 +5,7 @@
 #include "main/widgets/TStammForm.h"
 
 #include "support/TestSupport.h"
+#include "support/WindowChild.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -58,12 +59,11 @@ void TestSetupForm::init() {
     m_folder = std::make_unique<TempFolder>();
     m_folder->withTables();
     m_form = std::make_unique<TStammForm>(m_folder->path());
-    if (!m_form->QVPath1)
-        m_form->setupBackupComponents();
-    m_form->Settings = AppSettings();
-    m_form->DataPath = m_folder->path();
-    m_form->NetPath.clear();
-    m_setup = std::make_unique<TSetupForm>(m_form.get(), nullptr);
+    m_form->settings() = AppSettings();
+    m_form->settings().dataPath = m_folder->path();
+    m_form->settings().netPath.clear();
+    m_setup = std::make_unique<TSetupForm>(m_form->settings(), m_form->folderChooser(), nullptr);
+    m_form->setOtherWindows(nullptr, m_setup.get(), nullptr); // as the start-up does
 }
 
 void TestSetupForm::cleanup() {
@@ -120,7 +120,7 @@ void TestSetupForm::checkBoxShowsAndTakesItsSetting_data() {
 void TestSetupForm::checkBoxShowsAndTakesItsSetting() {
     QFETCH(QString, box);
     QFETCH(bool AppSettings::*, setting);
-    AppSettings& settings = m_form->Settings;
+    AppSettings& settings = m_form->settings();
     for (const bool value : {false, true}) {
         settings.*setting = value;
         const AppSettings before = settings;
@@ -137,11 +137,11 @@ void TestSetupForm::checkBoxShowsAndTakesItsSetting() {
 }
 
 void TestSetupForm::textsAndPathsAreShownAndTakenOver() {
-    m_form->Settings.own1 = "Tankkarte";
-    m_form->Settings.own2 = "Parkplatz";
-    m_form->Settings.linienlaenge = 640;
-    m_form->DataPath = "/sicherung/lokal";
-    m_form->NetPath = "/mnt/netz";
+    m_form->settings().own1 = "Tankkarte";
+    m_form->settings().own2 = "Parkplatz";
+    m_form->settings().linienlaenge = 640;
+    m_form->settings().dataPath = "/sicherung/lokal";
+    m_form->settings().netPath = "/mnt/netz";
     showSetup();
     QCOMPARE(child<QLineEdit>(m_setup.get(), "Eeigen1")->text(), QString("Tankkarte"));
     QCOMPARE(child<QLineEdit>(m_setup.get(), "Eeigen2")->text(), QString("Parkplatz"));
@@ -155,14 +155,14 @@ void TestSetupForm::textsAndPathsAreShownAndTakenOver() {
     QVERIFY(replaceText(m_setup.get(), "Estandard", "/sicherung/neu"));
     QVERIFY(replaceText(m_setup.get(), "Enetz", ""));
     confirm();
-    QCOMPARE(m_form->Settings.own1, QString("Ölwechsel"));
-    QCOMPARE(m_form->Settings.own2, QString());
-    QCOMPARE(m_form->Settings.linienlaenge, 720);
-    QCOMPARE(m_form->DataPath, QString("/sicherung/neu"));
-    QCOMPARE(m_form->NetPath, QString());
+    QCOMPARE(m_form->settings().own1, QString("Ölwechsel"));
+    QCOMPARE(m_form->settings().own2, QString());
+    QCOMPARE(m_form->settings().linienlaenge, 720);
+    QCOMPARE(m_form->settings().dataPath, QString("/sicherung/neu"));
+    QCOMPARE(m_form->settings().netPath, QString());
 
     // Each opening shows memory again, not what was typed last time.
-    m_form->Settings.own1 = "Frei1";
+    m_form->settings().own1 = "Frei1";
     showSetup();
     QCOMPARE(child<QLineEdit>(m_setup.get(), "Eeigen1")->text(), QString("Frei1"));
     confirm();
@@ -182,14 +182,14 @@ void TestSetupForm::orientation() {
     QFETCH(bool, portrait);
     QFETCH(QString, click);
     QFETCH(bool, stored);
-    m_form->Settings.drPortrait = portrait;
+    m_form->settings().drPortrait = portrait;
     showSetup();
     QCOMPARE(child<QRadioButton>(m_setup.get(), "RBPortrait")->isChecked(), portrait);
     QVERIFY(!child<QRadioButton>(m_setup.get(), "RBLandscape")->isChecked());
     if (!click.isEmpty())
         QVERIFY(qv::test::click(m_setup.get(), click));
     confirm();
-    QCOMPARE(m_form->Settings.drPortrait, stored);
+    QCOMPARE(m_form->settings().drPortrait, stored);
 }
 
 void TestSetupForm::lineLength_data() {
@@ -209,7 +209,7 @@ void TestSetupForm::lineLength() {
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     QFETCH(int, stored);
-    m_form->DataPath = "/alt";
+    m_form->settings().dataPath = "/alt";
     showSetup();
     QVERIFY(replaceText(m_setup.get(), "Eeigen1", "Neu1"));
     QVERIFY(replaceText(m_setup.get(), "Elinienlaenge", typed));
@@ -219,12 +219,12 @@ void TestSetupForm::lineLength() {
         m_dialogs->answerButton(DialogService::Button::Ok);
     confirm();
 
-    QCOMPARE(m_form->Settings.own1, QString("Neu1")); // taken over before the number
+    QCOMPARE(m_form->settings().own1, QString("Neu1")); // taken over before the number
     if (accepted) {
-        QCOMPARE(m_form->Settings.linienlaenge, stored);
+        QCOMPARE(m_form->settings().linienlaenge, stored);
         QVERIFY(!m_setup->isVisible());
-        QVERIFY(!m_form->Settings.hints);
-        QCOMPARE(m_form->DataPath, QString("/neu"));
+        QVERIFY(!m_form->settings().hints);
+        QCOMPARE(m_form->settings().dataPath, QString("/neu"));
         return;
     }
     QCOMPARE(m_dialogs->messageTexts(),
@@ -232,31 +232,31 @@ void TestSetupForm::lineLength() {
     QCOMPARE(m_dialogs->prompts().first().icon, DialogService::Icon::Error);
     // Nothing after the number is taken over, and the window stays open.
     QVERIFY(m_setup->isVisible());
-    QCOMPARE(m_form->Settings.linienlaenge, 500);
-    QVERIFY(m_form->Settings.hints);
-    QCOMPARE(m_form->DataPath, QString("/alt"));
+    QCOMPARE(m_form->settings().linienlaenge, 500);
+    QVERIFY(m_form->settings().hints);
+    QCOMPARE(m_form->settings().dataPath, QString("/alt"));
     QVERIFY(replaceText(m_setup.get(), "Elinienlaenge", "600"));
     confirm();
     QVERIFY(!m_setup->isVisible());
-    QCOMPARE(m_form->Settings.linienlaenge, 600);
+    QCOMPARE(m_form->settings().linienlaenge, 600);
 }
 
 void TestSetupForm::folderButtonsFillTheEditOnly() {
-    m_form->DataPath = "/alt";
-    m_form->NetPath = "/netz-alt";
+    m_form->settings().dataPath = "/alt";
+    m_form->settings().netPath = "/netz-alt";
     showSetup();
     m_dialogs->answerFolder("/gewaehlt/lokal").answerCancel();
     QVERIFY(click(m_setup.get(), "SpeedButton1"));
     QVERIFY(click(m_setup.get(), "SpeedButton2"));
     QCOMPARE(child<QLineEdit>(m_setup.get(), "Estandard")->text(), QString("/gewaehlt/lokal"));
     QCOMPARE(child<QLineEdit>(m_setup.get(), "Enetz")->text(), QString("/netz-alt"));
-    QCOMPARE(m_form->DataPath, QString("/alt")); // nothing stored yet
+    QCOMPARE(m_form->settings().dataPath, QString("/alt")); // nothing stored yet
     // The second chooser opened where the first one was confirmed.
     QCOMPARE(m_dialogs->prompts().at(1).startFolder, QString("/gewaehlt/lokal"));
     confirm();
-    QCOMPARE(m_form->DataPath, QString("/gewaehlt/lokal"));
-    QCOMPARE(m_form->NetPath, QString("/netz-alt"));
-    QCOMPARE(m_form->QVPath1->path(), QString("/gewaehlt/lokal"));
+    QCOMPARE(m_form->settings().dataPath, QString("/gewaehlt/lokal"));
+    QCOMPARE(m_form->settings().netPath, QString("/netz-alt"));
+    QCOMPARE(m_form->folderChooser().path(), QString("/gewaehlt/lokal"));
 }
 
 void TestSetupForm::escapeDoesNotLeaveTheWindow() {
@@ -264,22 +264,22 @@ void TestSetupForm::escapeDoesNotLeaveTheWindow() {
     QVERIFY(replaceText(m_setup.get(), "Eeigen1", "Neu"));
     QTest::keyClick(m_setup.get(), Qt::Key_Escape);
     QVERIFY(m_setup->isVisible());
-    QCOMPARE(m_form->Settings.own1, QString("Frei1"));
+    QCOMPARE(m_form->settings().own1, QString("Frei1"));
     // Return confirms with the window's one button.
     QTest::keyClick(child<QLineEdit>(m_setup.get(), "Eeigen1"), Qt::Key_Return);
     QVERIFY(!m_setup->isVisible());
-    QCOMPARE(m_form->Settings.own1, QString("Neu"));
+    QCOMPARE(m_form->settings().own1, QString("Neu"));
 }
 
 void TestSetupForm::settingsTakeEffectAtOnce() {
-    if (!m_form->LSonstiges1)
+    if (!child<QLabel>(m_form, "LSonstiges1"))
         QSKIP("the main window has no free-field labels yet");
     showSetup();
     QVERIFY(replaceText(m_setup.get(), "Eeigen1", "Tankkarte"));
     QVERIFY(replaceText(m_setup.get(), "Eeigen2", "Parkplatz"));
     confirm();
-    QCOMPARE(m_form->LSonstiges1->text(), QString("Tankkarte"));
-    QCOMPARE(m_form->LSonstiges2->text(), QString("Parkplatz"));
+    QCOMPARE(child<QLabel>(m_form, "LSonstiges1")->text(), QString("Tankkarte"));
+    QCOMPARE(child<QLabel>(m_form, "LSonstiges2")->text(), QString("Parkplatz"));
 }
 
 QTEST_MAIN(TestSetupForm)

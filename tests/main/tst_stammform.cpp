@@ -2,7 +2,7 @@
 // their defaults, the layout of menus, tool bar, tabs and grids, every tab
 // following the current vehicle, the tab switch, help, and the shut-down
 // question with what it writes.
-#include "StammFormWindow.h"
+#include "MainWindowFixture.h"
 #include "components/Clock.h"
 
 #include "components/widgets/DBDateEdit.h"
@@ -40,8 +40,9 @@
 #include <functional>
 
 using namespace qv;
+using qv::test::child;
+using qv::test::MainWindowFixture;
 using qv::test::ScriptedDialogService;
-using qv::test::StammFormWindow;
 using Button = DialogService::Button;
 
 namespace {
@@ -133,46 +134,48 @@ void TstStammForm::cleanup() {
 }
 
 void TstStammForm::firstStartUsesEveryDefault() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.create();
     // Without a stored place the window is large enough for the form and at
     // least 15 vehicles, or maximised where the screen is too small for that.
-    QVERIFY(form.Settings.tabelle1 >= 400);
-    QVERIFY(form.Settings.tabelle2 >= 300);
-    QCOMPARE(form.Settings, [&] {
+    QVERIFY(form.settings().tabelle1 >= 400);
+    QVERIFY(form.settings().tabelle2 >= 300);
+    QCOMPARE(form.settings(), [&] {
         AppSettings defaults;
         defaults.dataPath = w.folder.path();
         defaults.dataFolder = w.folder.path();
-        defaults.tabelle1 = form.Settings.tabelle1;
-        defaults.tabelle2 = form.Settings.tabelle2;
+        defaults.tabelle1 = form.settings().tabelle1;
+        defaults.tabelle2 = form.settings().tabelle2;
         return defaults;
     }());
-    QCOMPARE(form.ProgramFolder, w.folder.path());
-    QCOMPARE(form.DataPath, w.folder.path());
-    QCOMPARE(form.NetPath, QString());
-    QCOMPARE(form.LSonstiges1->text(), QStringLiteral("Frei1"));
-    QCOMPARE(form.LSonstiges2->text(), QStringLiteral("Frei2"));
+    QCOMPARE(form.programFolder(), w.folder.path());
+    QCOMPARE(form.settings().dataPath, w.folder.path());
+    QCOMPARE(form.settings().netPath, QString());
+    QCOMPARE(child<QLabel>(form, "LSonstiges1")->text(), QStringLiteral("Frei1"));
+    QCOMPARE(child<QLabel>(form, "LSonstiges2")->text(), QStringLiteral("Frei2"));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     if (form.windowState() != Qt::WindowMaximized) {
         QVERIFY(screen.contains(form.geometry()));
-        QVERIFY(form.height() >= form.Settings.tabelle1 +
-                                     TStammForm::FirstStartVehicles *
-                                         form.DBGMaster->verticalHeader()->defaultSectionSize());
+        QVERIFY(form.height() >=
+                form.settings().tabelle1 +
+                    TStammForm::FirstStartVehicles *
+                        child<DBGrid>(form, "DBGMaster")->verticalHeader()->defaultSectionSize());
     } else {
         // Maximised only where the form and 15 vehicles would not fit.
-        const int rows =
-            TStammForm::FirstStartVehicles * form.DBGMaster->verticalHeader()->defaultSectionSize();
-        QVERIFY(form.Settings.tabelle1 + rows + 100 > screen.height() ||
-                form.Settings.tabelle2 + 300 > screen.width());
+        const int rows = TStammForm::FirstStartVehicles *
+                         child<DBGrid>(form, "DBGMaster")->verticalHeader()->defaultSectionSize();
+        QVERIFY(form.settings().tabelle1 + rows + 100 > screen.height() ||
+                form.settings().tabelle2 + 300 > screen.width());
     }
     // The nine working tables are open; the others wait for their command.
-    for (Table* t : {form.MasterTable, form.TPersonen, form.TTermine, form.TKasse, form.TSteuer,
-                     form.TFahrtenbuch, form.TReparaturen, form.VorlagenDaten, form.TTanken})
+    for (Table* t :
+         {form.vehicles(), form.persons(), form.appointments(), form.cashBook(), form.taxes(),
+          form.tripLog(), form.repairs(), form.templates(), form.refuellings()})
         QVERIFY2(t->isActive(), qPrintable(t->tableName()));
-    for (Table* t : {form.TArchiv, form.TSysop, form.TErgebnis})
+    for (Table* t : {form.archive(), form.operators(), form.searchResult()})
         QVERIFY(!t->isActive());
     w.show();
-    QCOMPARE(form.CurrentTableName, QStringLiteral("Master.db"));
+    QCOMPARE(form.currentTableName(), QStringLiteral("Master.db"));
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 
@@ -189,7 +192,7 @@ void TstStammForm::storedSettingsPlaceTheWindow_data() {
 void TstStammForm::storedSettingsPlaceTheWindow() {
     QFETCH(QString, status);
     QFETCH(int, state);
-    StammFormWindow w;
+    MainWindowFixture w;
     w.presetSettings({{QStringLiteral("FensterStatus"), status},
                       {QStringLiteral("FensterTop"), QStringLiteral("0x40")},
                       {QStringLiteral("FensterLeft"), QStringLiteral("70")},
@@ -202,11 +205,11 @@ void TstStammForm::storedSettingsPlaceTheWindow() {
         QCOMPARE(form.pos(), QPoint(70, 64));
         QCOMPARE(form.size(), QSize(900, 440)); // a height that is no number: its default
     }
-    QCOMPARE(form.LSonstiges1->text(), QStringLiteral("Kühlung; Ladebordwand"));
+    QCOMPARE(child<QLabel>(form, "LSonstiges1")->text(), QStringLiteral("Kühlung; Ladebordwand"));
 }
 
 void TstStammForm::cancelOnShutDownKeepsRunningAndWritesNothing() {
-    StammFormWindow w;
+    MainWindowFixture w;
     w.presetSettings({{QStringLiteral("Tabelle2"), QStringLiteral("333")}});
     TStammForm& form = w.show();
     const QByteArray before = w.settingsFile();
@@ -228,11 +231,11 @@ void TstStammForm::cancelOnShutDownKeepsRunningAndWritesNothing() {
 }
 
 void TstStammForm::okOnShutDownWritesEveryValueInOrder() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
-    form.Settings.own2 = QStringLiteral("Anhänger=ja");
-    form.Settings.linienlaenge = 640;
-    form.NetPath = QStringLiteral("//server/fuhrpark");
+    form.settings().own2 = QStringLiteral("Anhänger=ja");
+    form.settings().linienlaenge = 640;
+    form.settings().netPath = QStringLiteral("//server/fuhrpark");
     QVERIFY(w.closeAnswering(Button::Ok));
     const QByteArray file = w.settingsFile();
     QCOMPARE(
@@ -256,28 +259,28 @@ void TstStammForm::okOnShutDownWritesEveryValueInOrder() {
 }
 
 void TstStammForm::sizesAndStateAreKeptAcrossARestart() {
-    StammFormWindow w;
+    MainWindowFixture w;
     w.presetSettings({{QStringLiteral("FensterWidth"), QStringLiteral("1100")},
                       {QStringLiteral("FensterHeight"), QStringLiteral("760")},
                       {QStringLiteral("Tabelle1"), QStringLiteral("330")},
                       {QStringLiteral("Tabelle2"), QStringLiteral("520")}});
     {
         TStammForm& form = w.show();
-        QCOMPARE(form.POben->height(), 330);
-        QCOMPARE(form.PageControl1->width(), 520);
+        QCOMPARE(child<QWidget>(form, "POben")->height(), 330);
+        QCOMPARE(child<QTabWidget>(form, "PageControl1")->width(), 520);
         // The user drags both splitters and moves the window.
-        form.VerticalSplitter->setSizes({610, 400});
-        form.HorizontalSplitter->setSizes({360, 300});
+        child<QSplitter>(form, "VerticalSplitter")->setSizes({610, 400});
+        child<QSplitter>(form, "HorizontalSplitter")->setSizes({360, 300});
         form.move(40, 50);
         QVERIFY(w.closeAnswering(Button::Ok));
     }
     {
         TStammForm& form = w.create();
-        QCOMPARE(form.Settings.tabelle1, 360);
-        QCOMPARE(form.Settings.tabelle2, 610);
+        QCOMPARE(form.settings().tabelle1, 360);
+        QCOMPARE(form.settings().tabelle2, 610);
         w.show();
-        QCOMPARE(form.POben->height(), 360);
-        QCOMPARE(form.PageControl1->width(), 610);
+        QCOMPARE(child<QWidget>(form, "POben")->height(), 360);
+        QCOMPARE(child<QTabWidget>(form, "PageControl1")->width(), 610);
         QCOMPARE(form.pos(), QPoint(40, 50));
         QCOMPARE(form.size(), QSize(1100, 760));
         // Closing while minimised brings the next start up minimised, at
@@ -286,9 +289,9 @@ void TstStammForm::sizesAndStateAreKeptAcrossARestart() {
         QVERIFY(w.closeAnswering(Button::Ok));
     }
     TStammForm& form = w.create();
-    QCOMPARE(form.Settings.fensterStatus, 3);
+    QCOMPARE(form.settings().fensterStatus, 3);
     QVERIFY(form.isMinimized());
-    QCOMPARE(form.Settings.fensterWidth, 1100);
+    QCOMPARE(form.settings().fensterWidth, 1100);
 }
 
 void TstStammForm::tablesThatCannotBeOpenedAreNamedBeforeTheFolderChooser_data() {
@@ -299,7 +302,7 @@ void TstStammForm::tablesThatCannotBeOpenedAreNamedBeforeTheFolderChooser_data()
 
 void TstStammForm::tablesThatCannotBeOpenedAreNamedBeforeTheFolderChooser() {
     QFETCH(bool, confirm);
-    StammFormWindow w(StammFormWindow::Content::NoTables);
+    MainWindowFixture w(MainWindowFixture::Content::NoTables);
     test::TempFolder backups;
     auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
     dialogs.answerButton(DialogService::Button::Ok);
@@ -314,14 +317,14 @@ void TstStammForm::tablesThatCannotBeOpenedAreNamedBeforeTheFolderChooser() {
              qPrintable(dialogs.prompts().at(0).text));
     QVERIFY(dialogs.prompts().at(0).text.contains("keine Sicherung"));
     QCOMPARE(dialogs.prompts().at(1).kind, ScriptedDialogService::Kind::Folder);
-    QCOMPARE(form.DataPath, confirm ? backups.path() : w.folder.path());
-    QCOMPARE(form.ProgramFolder, w.folder.path());
-    QVERIFY(!form.MasterTable->isActive());
-    QCOMPARE(form.MasterTable->folder(), w.folder.path());
+    QCOMPARE(form.settings().dataPath, confirm ? backups.path() : w.folder.path());
+    QCOMPARE(form.programFolder(), w.folder.path());
+    QVERIFY(!form.vehicles()->isActive());
+    QCOMPARE(form.vehicles()->folder(), w.folder.path());
 }
 
 void TstStammForm::menusCarryEveryEntrySeparatorAndDisabledState() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.create();
     QStringList menus;
     for (QAction* top : form.menuBar()->actions())
@@ -348,8 +351,8 @@ void TstStammForm::menusCarryEveryEntrySeparatorAndDisabledState() {
     QCOMPARE(w.child<QMenu>(QStringLiteral("Suchen1"))->toolTip(),
              QStringLiteral("Suchen, Auswerten & ordnen"));
     // The entries without a command do nothing, whatever tab is shown.
-    for (int tab = 0; tab < form.PageControl1->count(); ++tab) {
-        form.PageControl1->setCurrentIndex(tab);
+    for (int tab = 0; tab < child<QTabWidget>(form, "PageControl1")->count(); ++tab) {
+        child<QTabWidget>(form, "PageControl1")->setCurrentIndex(tab);
         for (const char* name :
              {"Fahrzeuglschen1", "Passwortndern1", "SystemOperation1", "Auszeichnungen1"})
             QVERIFY(!form.findChild<QAction*>(QLatin1String(name))->isEnabled());
@@ -357,10 +360,10 @@ void TstStammForm::menusCarryEveryEntrySeparatorAndDisabledState() {
 }
 
 void TstStammForm::toolBarButtonsInOrderWithTheirHints() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.create();
     QStringList buttons;
-    for (QToolButton* b : form.TopPanel->findChildren<QToolButton*>())
+    for (QToolButton* b : child<QWidget>(form, "TopPanel")->findChildren<QToolButton*>())
         buttons << b->objectName() + QLatin1Char('=') + b->toolTip() +
                        (b->text().trimmed().isEmpty() ||
                                 b->toolButtonStyle() == Qt::ToolButtonIconOnly
@@ -377,7 +380,7 @@ void TstStammForm::toolBarButtonsInOrderWithTheirHints() {
 }
 
 void TstStammForm::hintsFollowTheSetting() {
-    StammFormWindow w;
+    MainWindowFixture w;
     w.presetSettings({{QStringLiteral("Hints"), QStringLiteral("0")}});
     TStammForm& form = w.show();
     auto* button = w.child<QToolButton>(QStringLiteral("TBLoeschen"));
@@ -389,7 +392,7 @@ void TstStammForm::hintsFollowTheSetting() {
         return shown;
     };
     QVERIFY(!askForHint());
-    form.Settings.hints = true;
+    form.settings().hints = true;
     form.ApplySettings();
     QVERIFY(askForHint());
     QVERIFY(w.closeAnswering(Button::Ok));
@@ -410,7 +413,7 @@ void TstStammForm::tabSwitchEnablesOnlyTheReportOfTheShownTab_data() {
 void TstStammForm::tabSwitchEnablesOnlyTheReportOfTheShownTab() {
     QFETCH(int, tab);
     QFETCH(QString, enabled);
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.create();
     const QStringList entries{"Termine2",     "SteuernVersicherung1", "Ausgaben2",
                               "Fahrtenbuch1", "Tankbericht1",         "Reparaturbericht1"};
@@ -425,17 +428,18 @@ void TstStammForm::tabSwitchEnablesOnlyTheReportOfTheShownTab() {
         return on;
     };
     QCOMPARE(enabledEntries(), QStringList());
-    form.PageControl1->setCurrentIndex(tab == 0 ? 5 : (tab + 1) % 7); // from another tab
-    form.PageControl1->setCurrentIndex(tab);
+    child<QTabWidget>(form, "PageControl1")
+        ->setCurrentIndex(tab == 0 ? 5 : (tab + 1) % 7); // from another tab
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(tab);
     QCOMPARE(enabledEntries(), enabled.isEmpty() ? QStringList() : QStringList{enabled});
     if (tab == 2) {
-        QVERIFY(form.Details1->isEnabled());
-        QVERIFY(form.Liste1->isEnabled());
+        QVERIFY(form.findChild<QAction*>(QStringLiteral("Details1"))->isEnabled());
+        QVERIFY(form.findChild<QAction*>(QStringLiteral("Liste1"))->isEnabled());
     }
 }
 
 void TstStammForm::gridsShowTheirColumnsAndWidths() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.create();
     auto describeGrid = [](DBGrid* grid) {
         QStringList columns;
@@ -446,57 +450,62 @@ void TstStammForm::gridsShowTheirColumnsAndWidths() {
         }
         return columns.join(QStringLiteral(", "));
     };
-    QCOMPARE(describeGrid(form.DBGMaster),
+    QCOMPARE(describeGrid(child<DBGrid>(form, "DBGMaster")),
              QStringLiteral("Kennzeichen, Marke, Modell, Status, Fahrgestell, Fahrer"));
-    QCOMPARE(describeGrid(form.DBGTermine),
+    QCOMPARE(describeGrid(child<DBGrid>(form, "DBGTermine")),
              QStringLiteral("Fahrzeug, Datum, Art (200), Bemerkung (500)"));
-    QCOMPARE(describeGrid(form.DBGKasse),
+    QCOMPARE(describeGrid(child<DBGrid>(form, "DBGKasse")),
              QStringLiteral("Fahrzeug, Datum, Art (200), Betrag (80), Bemerkung (300)"));
-    QCOMPARE(describeGrid(form.DBGFahrtenbuch),
+    QCOMPARE(describeGrid(child<DBGrid>(form, "DBGFahrtenbuch")),
              QStringLiteral("Fahrzeug, Abfahrt Datum, Abfahrt Zeit, Abfahrt Ort, Ankunft Datum, "
                             "Ankunft Zeit, Ankunft Ort, Strecke (km), Fahrzeit, Bemerkung"));
-    QCOMPARE(describeGrid(form.DBGTanken),
+    QCOMPARE(describeGrid(child<DBGrid>(form, "DBGTanken")),
              QStringLiteral("Kennzeichen, Fahrer (200), Km-Stand, Km, Liter, Durchschnitt, "
                             "Literpreis, Betrag, Datum"));
-    QCOMPARE(describeGrid(form.DBGReparaturen),
+    QCOMPARE(describeGrid(child<DBGrid>(form, "DBGReparaturen")),
              QStringLiteral("Kennzeichen, Fahrer (180), Kilometerstand, Art der Reparatur (400), "
                             "Kosten, Reparaturtage, Ausfallkosten, Datum"));
-    QCOMPARE(form.DBGTermine->columnWidth(3), 500);
+    QCOMPARE(child<DBGrid>(form, "DBGTermine")->columnWidth(3), 500);
     QStringList tabs;
-    for (int i = 0; i < form.PageControl1->count(); ++i)
-        tabs << form.PageControl1->tabText(i);
+    for (int i = 0; i < child<QTabWidget>(form, "PageControl1")->count(); ++i)
+        tabs << child<QTabWidget>(form, "PageControl1")->tabText(i);
     QCOMPARE(tabs, QStringList({"Allgemeine Angaben", "Termine", "Versicherung + Steuren",
                                 "Ausgaben", "Fahrtenbuch", "Tanken", "Reparaturen"}));
-    QCOMPARE(form.RichEdit1->toolTip(), QStringLiteral("Termine diesen Monat"));
-    QCOMPARE(form.RichEdit2->toolTip(), QStringLiteral("Termine nächsten Monat"));
+    QCOMPARE(child<QTextEdit>(form, "RichEdit1")->toolTip(),
+             QStringLiteral("Termine diesen Monat"));
+    QCOMPARE(child<QTextEdit>(form, "RichEdit2")->toolTip(),
+             QStringLiteral("Termine nächsten Monat"));
 }
 
 void TstStammForm::everyTabFollowsTheCurrentVehicle() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
-    QVERIFY(form.MasterTable->recordCount() >= 3);
+    QVERIFY(form.vehicles()->recordCount() >= 3);
     for (int row : {2, 0}) {
-        form.DBGMaster->setFocus();
-        form.DBGMaster->setCurrentIndex(form.DBGMaster->model()->index(row, 0));
-        const QString plate = form.MasterTable->asString(QStringLiteral("Kennzeichen"));
+        child<DBGrid>(form, "DBGMaster")->setFocus();
+        child<DBGrid>(form, "DBGMaster")
+            ->setCurrentIndex(child<DBGrid>(form, "DBGMaster")->model()->index(row, 0));
+        const QString plate = form.vehicles()->asString(QStringLiteral("Kennzeichen"));
         QCOMPARE(w.child<DBEdit>(QStringLiteral("DBEKennzeichen"))->text(), plate);
         QCOMPARE(w.child<DBLookupComboBox>(QStringLiteral("DBLCBMarke"))->shownText(),
-                 form.MasterTable->asString(QStringLiteral("Marke")));
-        for (DBGrid* grid : {form.DBGTermine, form.DBGFahrtenbuch, form.DBGKasse, form.DBGTanken,
-                             form.DBGReparaturen}) {
+                 form.vehicles()->asString(QStringLiteral("Marke")));
+        for (DBGrid* grid :
+             {child<DBGrid>(form, "DBGTermine"), child<DBGrid>(form, "DBGFahrtenbuch"),
+              child<DBGrid>(form, "DBGKasse"), child<DBGrid>(form, "DBGTanken"),
+              child<DBGrid>(form, "DBGReparaturen")}) {
             const QStringList plates = columnOf(grid, 0);
             QVERIFY2(!plates.isEmpty(), qPrintable(grid->objectName()));
             QCOMPARE(plates, QStringList(plates.size(), plate));
         }
-        QCOMPARE(form.TSteuer->asString(QStringLiteral("Kennzeichen")), plate);
+        QCOMPARE(form.taxes()->asString(QStringLiteral("Kennzeichen")), plate);
         QCOMPARE(w.child<DBEdit>(QStringLiteral("DBEVersicherer"))->text(),
-                 form.TSteuer->asString(QStringLiteral("Versicherer")));
+                 form.taxes()->asString(QStringLiteral("Versicherer")));
     }
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 
 void TstStammForm::vehicleAndDetailRowsAreEditedAndSaved() {
-    StammFormWindow w(StammFormWindow::Content::Empty);
+    MainWindowFixture w(MainWindowFixture::Content::Empty);
     TStammForm& form = w.show();
     // A new vehicle through the navigator and the record form.
     auto* navigator = w.child<DBNavigator>(QStringLiteral("DBNavigator1"));
@@ -509,14 +518,14 @@ void TstStammForm::vehicleAndDetailRowsAreEditedAndSaved() {
     navigator->clickButton(DBNavigator::Post);
     QCOMPARE(dialogs.messageTexts(),
              QStringList{QStringLiteral("Diesem Fahrzeug wurde kein Fahrer zugeordnet")});
-    QCOMPARE(form.MasterTable->state(), DataSet::State::Browse);
-    QCOMPARE(form.MasterTable->asString(QStringLiteral("Erstzulassung")),
+    QCOMPARE(form.vehicles()->state(), DataSet::State::Browse);
+    QCOMPARE(form.vehicles()->asString(QStringLiteral("Erstzulassung")),
              QStringLiteral("01.04.2019"));
-    QCOMPARE(form.MasterTable->asString(QStringLiteral("Bereifung")),
+    QCOMPARE(form.vehicles()->asString(QStringLiteral("Bereifung")),
              QStringLiteral("Winterreifen"));
     // An appointment typed into the grid belongs to the vehicle.
-    form.PageControl1->setCurrentIndex(1);
-    DBGrid* dates = form.DBGTermine;
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
+    DBGrid* dates = child<DBGrid>(form, "DBGTermine");
     dates->setFocus();
     QTest::keyClick(dates, Qt::Key_Down); // begins the first row of the empty grid
     QCOMPARE(dates->model()->rowCount(), 1);
@@ -528,8 +537,8 @@ void TstStammForm::vehicleAndDetailRowsAreEditedAndSaved() {
     };
     typeInto(1, QStringLiteral("24122026"));
     typeInto(2, QStringLiteral("Hauptuntersuchung"));
-    form.DBGMaster->setFocus(); // leaving the grid saves the row
-    QCOMPARE(form.TTermine->state(), DataSet::State::Browse);
+    child<DBGrid>(form, "DBGMaster")->setFocus(); // leaving the grid saves the row
+    QCOMPARE(form.appointments()->state(), DataSet::State::Browse);
     Table check(w.folder.path(), QStringLiteral("Termine.DB"));
     check.open();
     QCOMPARE(check.recordCount(), 1);
@@ -537,7 +546,7 @@ void TstStammForm::vehicleAndDetailRowsAreEditedAndSaved() {
     QCOMPARE(check.asDate(QStringLiteral("Datum")), QDate(2026, 12, 24));
     QCOMPARE(check.asString(QStringLiteral("Art")), QStringLiteral("Hauptuntersuchung"));
     // Tax data for a vehicle that has none yet: typing begins its row.
-    form.PageControl1->setCurrentIndex(2);
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(2);
     test::replaceText(&form, QStringLiteral("DBESteuersatz"), QStringLiteral("12,50"));
     w.child<DBNavigator>(QStringLiteral("DBNavigator2"))->clickButton(DBNavigator::Post);
     Table tax(w.folder.path(), QStringLiteral("Steuer.db"));
@@ -548,28 +557,28 @@ void TstStammForm::vehicleAndDetailRowsAreEditedAndSaved() {
     // A repair is dated today unless another day is typed; an untouched new
     // repair row is still dropped.
     Clock::setToday(QDate(2026, 12, 12));
-    form.PageControl1->setCurrentIndex(6);
-    form.TReparaturen->append();
-    QCOMPARE(form.TReparaturen->asDate(QStringLiteral("Datum")), QDate(2026, 12, 12));
-    form.TReparaturen->setValue(QStringLiteral("Kosten"), 99.0);
-    form.TReparaturen->post();
-    form.TReparaturen->append();
-    form.TReparaturen->first();
-    QCOMPARE(form.TReparaturen->recordCount(), 1);
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(6);
+    form.repairs()->append();
+    QCOMPARE(form.repairs()->asDate(QStringLiteral("Datum")), QDate(2026, 12, 12));
+    form.repairs()->setValue(QStringLiteral("Kosten"), 99.0);
+    form.repairs()->post();
+    form.repairs()->append();
+    form.repairs()->first();
+    QCOMPARE(form.repairs()->recordCount(), 1);
     Clock::reset();
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 
 void TstStammForm::aResultWithoutTheVehicleFieldsIsRefused() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.create();
     // A table without the vehicle fields cannot become the vehicle list.
-    form.MasterTable->close();
-    form.MasterTable->setTableName(QStringLiteral("Personen.db"));
-    QVERIFY_THROWS_EXCEPTION(EngineError, form.MasterTable->open());
-    form.MasterTable->setTableName(QStringLiteral("Master.db"));
-    form.MasterTable->open();
-    QVERIFY(form.MasterTable->recordCount() > 0);
+    form.vehicles()->close();
+    form.vehicles()->setTableName(QStringLiteral("Personen.db"));
+    QVERIFY_THROWS_EXCEPTION(EngineError, form.vehicles()->open());
+    form.vehicles()->setTableName(QStringLiteral("Master.db"));
+    form.vehicles()->open();
+    QVERIFY(form.vehicles()->recordCount() > 0);
 }
 
 // A value typed into a form field or a grid cell and not saved, then
@@ -589,9 +598,9 @@ void TstStammForm::unsavedEditsAreAskedForOnClose_data() {
 void TstStammForm::unsavedEditsAreAskedForOnClose() {
     QFETCH(bool, inGrid);
     QFETCH(Button, answer);
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
-    form.Settings.driverCheck = false;
+    form.settings().driverCheck = false;
     const QString typed = QStringLiteral("Elbtunnel");
     auto storedCount = [&] {
         Query q;
@@ -601,10 +610,10 @@ void TstStammForm::unsavedEditsAreAskedForOnClose() {
         q.open();
         return q.recordCount();
     };
-    DataSet* edited = inGrid ? static_cast<DataSet*>(form.TKasse) : form.MasterTable;
+    DataSet* edited = inGrid ? static_cast<DataSet*>(form.cashBook()) : form.vehicles();
     if (inGrid) {
-        form.PageControl1->setCurrentIndex(3);
-        DBGrid* cash = form.DBGKasse;
+        child<QTabWidget>(form, "PageControl1")->setCurrentIndex(3);
+        DBGrid* cash = child<DBGrid>(form, "DBGKasse");
         QVERIFY(cash->model()->rowCount() > 0);
         cash->setFocus();
         cash->setCurrentIndex(cash->model()->index(0, 4)); // "Bemerkung"
@@ -638,11 +647,11 @@ void TstStammForm::unsavedEditsAreAskedForOnClose() {
 // With the real message boxes: a box takes the focus from a half-typed cell,
 // and the row must still wait for the answer rather than be saved by that.
 void TstStammForm::aHalfTypedCellWaitsForTheAnswerOfARealMessageBox() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
     DialogService::install(nullptr); // the message boxes of the program
-    form.PageControl1->setCurrentIndex(3);
-    DBGrid* cash = form.DBGKasse;
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(3);
+    DBGrid* cash = child<DBGrid>(form, "DBGKasse");
     cash->setFocus();
     cash->setCurrentIndex(cash->model()->index(0, 4)); // "Bemerkung"
     QTest::keyClick(cash, Qt::Key_F2);
@@ -681,35 +690,37 @@ void TstStammForm::aHalfTypedCellWaitsForTheAnswerOfARealMessageBox() {
 // After a search the list says that it shows a result, and the result is
 // not edited (an edit there would never reach the register).
 void TstStammForm::aSearchResultIsShownAsSuchAndReadOnly() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
-    form.Settings.driverCheck = false;
+    form.settings().driverCheck = false;
     auto* bar = w.child<QWidget>(QStringLiteral("PSuchergebnis"));
     auto* plate = w.child<QLineEdit>(QStringLiteral("DBEKennzeichen"));
     QVERIFY(!bar->isVisible());
-    const int vehicles = form.MasterTable->recordCount();
+    const int vehicles = form.vehicles()->recordCount();
     // An edit pending in the register is saved before the list switches.
     test::replaceText(&form, QStringLiteral("DBELeistung"), QStringLiteral("77 kW"));
     form.findChild<QAction*>(QStringLiteral("OrdnennachKfzTyp1"))->trigger();
-    QCOMPARE(form.CurrentTableName, QStringLiteral("Ergebnis.db"));
+    QCOMPARE(form.currentTableName(), QStringLiteral("Ergebnis.db"));
     QVERIFY(bar->isVisible());
     QCOMPARE(
         w.child<QLabel>(QStringLiteral("LSuchergebnis"))->text(),
         QStringLiteral("Suchergebnis: %1 Fahrzeuge – Standard zeigt wieder alle").arg(vehicles));
     QVERIFY(form.windowTitle().contains(QStringLiteral("Suchergebnis")));
     QVERIFY(plate->isReadOnly());
-    QVERIFY(!(form.DBGMaster->model()->flags(form.DBGMaster->model()->index(0, 0)) &
+    QVERIFY(!(child<DBGrid>(form, "DBGMaster")
+                  ->model()
+                  ->flags(child<DBGrid>(form, "DBGMaster")->model()->index(0, 0)) &
               Qt::ItemIsEditable));
-    QVERIFY_THROWS_EXCEPTION(EngineError, form.MasterTable->edit());
+    QVERIFY_THROWS_EXCEPTION(EngineError, form.vehicles()->edit());
     // Moving to the archive is refused with the hint.
     auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
     dialogs.answerButton(Button::Ok);
     form.TBLoeschenClick();
     QCOMPARE(dialogs.messageTexts(), QStringList{TStammForm::ReadOnlyResultHint});
-    QCOMPARE(form.MasterTable->recordCount(), vehicles);
+    QCOMPARE(form.vehicles()->recordCount(), vehicles);
     // "Standard" in the bar: the register again, editable.
     test::click(&form, QStringLiteral("TBSuchergebnisStandard"));
-    QCOMPARE(form.CurrentTableName, QStringLiteral("Master.db"));
+    QCOMPARE(form.currentTableName(), QStringLiteral("Master.db"));
     QVERIFY(!bar->isVisible());
     QCOMPARE(form.windowTitle(), QStringLiteral("QV-Pendrova"));
     QVERIFY(!plate->isReadOnly());
@@ -723,37 +734,37 @@ void TstStammForm::aSearchResultIsShownAsSuchAndReadOnly() {
 
 // Ctrl+Delete in a grid and "Termin löschen" ask first and name what goes.
 void TstStammForm::deletionsAskNamingWhatGoes() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.show();
-    form.PageControl1->setCurrentIndex(1);
-    DBGrid* dates = form.DBGTermine;
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
+    DBGrid* dates = child<DBGrid>(form, "DBGTermine");
     QVERIFY(dates->model()->rowCount() > 0);
-    const int count = form.TTermine->recordCount();
+    const int count = form.appointments()->recordCount();
     dates->setFocus();
     dates->setCurrentIndex(dates->model()->index(0, 2));
-    const QString kind = form.TTermine->asString(QStringLiteral("Art"));
+    const QString kind = form.appointments()->asString(QStringLiteral("Art"));
     auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
     dialogs.answerButton(Button::Cancel);
     QTest::keyClick(dates, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(form.TTermine->recordCount(), count);
+    QCOMPARE(form.appointments()->recordCount(), count);
     QVERIFY(dialogs.messageTexts().at(0).startsWith(DBGrid::ConfirmDeleteText));
     QVERIFY(dialogs.messageTexts().at(0).contains(kind));
 
     auto* entry = form.findChild<QAction*>(QStringLiteral("Lschen1"));
     QCOMPARE(entry->text().remove(QLatin1Char('&')), QStringLiteral("Termin löschen"));
-    QVERIFY(form.DBGKasse->actions().contains(entry));
+    QVERIFY(child<DBGrid>(form, "DBGKasse")->actions().contains(entry));
     dialogs.answerButton(Button::No).answerButton(Button::Yes);
     entry->trigger();
-    QCOMPARE(form.TTermine->recordCount(), count);
+    QCOMPARE(form.appointments()->recordCount(), count);
     QVERIFY(dialogs.messageTexts().at(1).startsWith(QStringLiteral("Termin löschen?")));
     QVERIFY(dialogs.messageTexts().at(1).contains(kind));
     entry->trigger();
-    QCOMPARE(form.TTermine->recordCount(), count - 1);
+    QCOMPARE(form.appointments()->recordCount(), count - 1);
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 
 void TstStammForm::aLongFreeFieldCaptionKeepsTheFormsColumns() {
-    StammFormWindow w;
+    MainWindowFixture w;
     const QString caption =
         QStringLiteral("Tankkarte der Niederlassung Hamburg-Harburg ").repeated(4);
     w.presetSettings({{QStringLiteral("Own1"), caption},
@@ -764,7 +775,7 @@ void TstStammForm::aLongFreeFieldCaptionKeepsTheFormsColumns() {
     auto* label = w.child<QLabel>(QStringLiteral("LSonstiges1"));
     auto* plate = w.child<QWidget>(QStringLiteral("DBEKennzeichen"));
     auto* power = w.child<QWidget>(QStringLiteral("DBELeistung"));
-    QCOMPARE(form.PageControl1->width(), 900);
+    QCOMPARE(child<QTabWidget>(form, "PageControl1")->width(), 900);
     QVERIFY(label->width() <= 130);
     QCOMPARE(label->toolTip(), caption);
     QVERIFY2(plate->width() >= 150, qPrintable(QString::number(plate->width())));
@@ -779,7 +790,7 @@ void TstStammForm::aLongFreeFieldCaptionKeepsTheFormsColumns() {
 // Every entry of every menu can be chosen by its letter: each carries an
 // access letter, unique within its menu.
 void TstStammForm::everyMenuEntryHasItsOwnAccessLetter() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm& form = w.create();
     std::function<void(const QMenu*)> check = [&](const QMenu* menu) {
         QSet<QChar> letters;
@@ -802,29 +813,29 @@ void TstStammForm::everyMenuEntryHasItsOwnAccessLetter() {
 
 // The backup folders belong to the data folder they were set for.
 void TstStammForm::backupFoldersAreKeptPerDataFolder() {
-    StammFormWindow w(StammFormWindow::Content::Empty);
+    MainWindowFixture w(MainWindowFixture::Content::Empty);
     test::TempFolder other;
     other.withTables();
     test::TempFolder backups;
     {
         TStammForm& form = w.create();
-        form.DataPath = backups.path();
-        form.NetPath = backups.filePath(QStringLiteral("netz"));
+        form.settings().dataPath = backups.path();
+        form.settings().netPath = backups.filePath(QStringLiteral("netz"));
         QVERIFY(w.closeAnswering(Button::Ok));
         w.form.reset();
     }
     {
         TStammForm second(other.path());
-        QCOMPARE(second.DataPath, other.path()); // not the first fleet's folder
-        QCOMPARE(second.NetPath, QString());
+        QCOMPARE(second.settings().dataPath, other.path()); // not the first fleet's folder
+        QCOMPARE(second.settings().netPath, QString());
     }
     TStammForm& again = w.create();
-    QCOMPARE(again.DataPath, backups.path());
-    QCOMPARE(again.NetPath, backups.filePath(QStringLiteral("netz")));
+    QCOMPARE(again.settings().dataPath, backups.path());
+    QCOMPARE(again.settings().netPath, backups.filePath(QStringLiteral("netz")));
 }
 
 void TstStammForm::helpOpensAtItsContents() {
-    StammFormWindow w;
+    MainWindowFixture w;
     auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
     TStammForm& form = w.create();
     // Without the help file: a message, no empty window.

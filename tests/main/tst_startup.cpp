@@ -1,6 +1,6 @@
 // The program's start: its arguments, the single-instance guard, the windows
 // in their order, and a whole run from start to "Programm beenden ?".
-#include "StammFormWindow.h"
+#include "MainWindowFixture.h"
 
 #include "components/SingleInstanceGuard.h"
 #include "main/widgets/StartUp.h"
@@ -13,8 +13,8 @@
 #include <QTimer>
 
 using namespace qv;
+using qv::test::MainWindowFixture;
 using qv::test::ScriptedDialogService;
-using qv::test::StammFormWindow;
 using Button = DialogService::Button;
 
 class TstStartUp : public QObject {
@@ -69,7 +69,7 @@ void TstStartUp::aSecondStartIsRefusedBeforeAnyWindow() {
     QVERIFY(running.tryAcquire());
     auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
     dialogs.answerButton(Button::Ok);
-    StammFormWindow w;
+    MainWindowFixture w;
     QCOMPARE(runProgram({w.folder.path(), locks.path()}), 1);
     QCOMPARE(dialogs.messageTexts(),
              QStringList{QStringLiteral("QV-Pendrova is already in use !")});
@@ -81,37 +81,37 @@ void TstStartUp::aSecondStartIsRefusedBeforeAnyWindow() {
 }
 
 void TstStartUp::windowsAreCreatedInOrderAndOnlyTheMainOneShows() {
-    StammFormWindow w;
+    MainWindowFixture w;
     std::unique_ptr<TStammForm> form(createWindows(w.folder.path()));
-    QVERIFY(form->PersonForm && form->SetupForm && form->SysopForm);
+    QVERIFY(form->personForm() && form->setupForm() && form->sysopForm());
     const QObjectList children = form->children();
     const auto at = [&](QObject* o) {
         return children.indexOf(o);
     };
-    QVERIFY(at(form->PersonForm) < at(form->SetupForm));
-    QVERIFY(at(form->SetupForm) < at(form->SysopForm));
+    QVERIFY(at(form->personForm()) < at(form->setupForm()));
+    QVERIFY(at(form->setupForm()) < at(form->sysopForm()));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QVERIFY(!form->PersonForm->isVisible());
-    QVERIFY(!form->SetupForm->isVisible());
-    QVERIFY(!form->SysopForm->isVisible());
+    QVERIFY(!form->personForm()->isVisible());
+    QVERIFY(!form->setupForm()->isVisible());
+    QVERIFY(!form->sysopForm()->isVisible());
     // The user administration shows the user table with its button.
-    QVERIFY(form->SysopForm->findChild<QWidget*>(QStringLiteral("DBGSysop")));
-    QCOMPARE(form->SysopForm->BBestaetigen->text(), QStringLiteral("Bestätigen"));
+    QVERIFY(form->sysopForm()->findChild<QWidget*>(QStringLiteral("DBGSysop")));
+    QCOMPARE(form->sysopForm()->BBestaetigen->text(), QStringLiteral("Bestätigen"));
     w.form = std::move(form);
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 
 void TstStartUp::aTrailingSeparatorMakesNoOtherProgramFolder() {
-    StammFormWindow w;
+    MainWindowFixture w;
     TStammForm withSeparator(w.folder.path() + QLatin1Char('/'));
-    QCOMPARE(withSeparator.ProgramFolder, w.folder.path());
-    QCOMPARE(withSeparator.DataPath, w.folder.path());
-    QVERIFY(withSeparator.MasterTable->isActive());
+    QCOMPARE(withSeparator.programFolder(), w.folder.path());
+    QCOMPARE(withSeparator.settings().dataPath, w.folder.path());
+    QVERIFY(withSeparator.vehicles()->isActive());
 }
 
 void TstStartUp::aWholeRunEndsWithTheQuestionAndWritesTheSettings() {
-    StammFormWindow w;
+    MainWindowFixture w;
     test::TempFolder locks;
     auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
     dialogs.answerButton(Button::Cancel).answerButton(Button::Ok);

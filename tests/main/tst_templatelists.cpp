@@ -1,7 +1,7 @@
 // The template lists: the list editor on one column of the template table,
 // the editing commands of the main window and the refresh of the pick lists
 // that follows each of them.
-#include "StammFormWindow.h"
+#include "MainWindowFixture.h"
 
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/GradientCaption.h"
@@ -16,9 +16,10 @@
 #include <QToolButton>
 
 using namespace qv;
+using qv::test::child;
+using qv::test::MainWindowFixture;
 using qv::test::ModalDriver;
 using qv::test::ScriptedDialogService;
-using qv::test::StammFormWindow;
 using Button = DialogService::Button;
 
 namespace {
@@ -112,13 +113,13 @@ void TstTemplateLists::editorComponentDefaultsAndTheMainWindowsInstance() {
     modal.setProperty("LanguageCodeLetter", QStringLiteral("x"));
     QCOMPARE(modal.property("LanguageCodeLetter").toString(), QStringLiteral("E"));
 
-    StammFormWindow w(StammFormWindow::Content::Empty);
+    MainWindowFixture w(MainWindowFixture::Content::Empty);
     TStammForm& form = w.create();
-    QCOMPARE(form.QVModal1->path(), w.folder.path());
-    QCOMPARE(form.QVModal1->table(), QStringLiteral("Vorlagen.db"));
-    QCOMPARE(form.QVModal1->single(), TQVModal::Yes);
-    QCOMPARE(form.QVModal1->ownLanguageCodeLetter(), QStringLiteral("D"));
-    QCOMPARE(form.QVModal1->captionEndColor(), QColor(0x80, 0x00, 0x80));
+    QCOMPARE(form.templateEditor()->path(), w.folder.path());
+    QCOMPARE(form.templateEditor()->table(), QStringLiteral("Vorlagen.db"));
+    QCOMPARE(form.templateEditor()->single(), TQVModal::Yes);
+    QCOMPARE(form.templateEditor()->ownLanguageCodeLetter(), QStringLiteral("D"));
+    QCOMPARE(form.templateEditor()->captionEndColor(), QColor(0x80, 0x00, 0x80));
 }
 
 void TstTemplateLists::everyCommandOpensItsColumn_data() {
@@ -165,7 +166,7 @@ void TstTemplateLists::everyCommandOpensItsColumn_data() {
 void TstTemplateLists::everyCommandOpensItsColumn() {
     QFETCH(QString, command);
     QFETCH(QString, field);
-    StammFormWindow w(StammFormWindow::Content::Empty);
+    MainWindowFixture w(MainWindowFixture::Content::Empty);
     seedTemplates(w.folder.path());
     TStammForm& form = w.show();
     QString shown;
@@ -189,12 +190,12 @@ void TstTemplateLists::everyCommandOpensItsColumn() {
     QCOMPARE(columns, 1);
     QCOMPARE(shown, field);
     QVERIFY(!titles);
-    QVERIFY(form.VorlagenDaten->isActive());
+    QVERIFY(form.templates()->isActive());
     QVERIFY(w.closeAnswering(Button::Ok));
 }
 
 void TstTemplateLists::aValueAddedInOneColumnMakesARowOfItsOwn() {
-    StammFormWindow w(StammFormWindow::Content::Empty);
+    MainWindowFixture w(MainWindowFixture::Content::Empty);
     seedTemplates(w.folder.path());
     TStammForm& form = w.create();
     ModalDriver driver;
@@ -207,8 +208,10 @@ void TstTemplateLists::aValueAddedInOneColumnMakesARowOfItsOwn() {
     QCOMPARE(column(w.folder.path(), QStringLiteral("Marke")),
              QStringList({"Opel", "VW", "Opel", ""}));
     // The lists show it at once; the make list offers one more empty entry.
-    QCOMPARE(form.DBGTermine->pickList(2), QStringList({"TÜV", "", "", "Inspektion"}));
-    QCOMPARE(form.DBGMaster->pickList(1), QStringList({"Opel", "VW", "Opel", ""}));
+    QCOMPARE(child<DBGrid>(form, "DBGTermine")->pickList(2),
+             QStringList({"TÜV", "", "", "Inspektion"}));
+    QCOMPARE(child<DBGrid>(form, "DBGMaster")->pickList(1),
+             QStringList({"Opel", "VW", "Opel", ""}));
 }
 
 void TstTemplateLists::deletingAnEntryLeavesTheOtherListsAlone_data() {
@@ -236,7 +239,7 @@ void TstTemplateLists::deletingAnEntryLeavesTheOtherListsAlone() {
     QFETCH(int, row);
     QFETCH(QStringList, expected);
     QFETCH(int, rows);
-    StammFormWindow w(StammFormWindow::Content::Empty);
+    MainWindowFixture w(MainWindowFixture::Content::Empty);
     seedTemplates(w.folder.path());
     {
         Table templates(w.folder.path(), QStringLiteral("Vorlagen.DB"));
@@ -279,7 +282,7 @@ void TstTemplateLists::deletingAnEntryLeavesTheOtherListsAlone() {
 }
 
 void TstTemplateLists::cancelDropsTheChange() {
-    StammFormWindow w(StammFormWindow::Content::Empty);
+    MainWindowFixture w(MainWindowFixture::Content::Empty);
     seedTemplates(w.folder.path());
     TStammForm& form = w.create();
     ModalDriver driver;
@@ -322,32 +325,31 @@ void TstTemplateLists::aChangeThatCannotBeSavedIsShownAndKept() {
 }
 
 void TstTemplateLists::picklistsHoldTheTemplateValuesOnceAfterEveryEdit() {
-    StammFormWindow w(StammFormWindow::Content::Empty);
+    MainWindowFixture w(MainWindowFixture::Content::Empty);
     seedTemplates(w.folder.path());
     seedPersons(w.folder.path(), {QStringLiteral("Müller, Jürgen"), QStringLiteral("Öz, Ayşe")});
     TStammForm& form = w.show();
     const QStringList drivers{QStringLiteral("Müller, Jürgen"), QStringLiteral("Öz, Ayşe")};
     auto check = [&] {
-        QCOMPARE(form.DBGMaster->pickList(1), QStringList({"Opel", "VW", "Opel"}));
-        QCOMPARE(form.DBGMaster->pickList(2), QStringList({"", "", ""}));
-        QCOMPARE(form.DBGMaster->pickList(3), QStringList({"", "Reserve", ""}));
-        QCOMPARE(form.DBGTermine->pickList(2), QStringList({"TÜV", "", ""}));
-        QCOMPARE(form.DBGKasse->pickList(2), QStringList({"Maut", "", "Wäsche"}));
-        QCOMPARE(form.DBGReparaturen->pickList(3), QStringList({"", "Bremsen", ""}));
-        QCOMPARE(form.DBGReparaturen->pickList(1), drivers);
-        QCOMPARE(form.DBGTanken->pickList(1), drivers);
-        if (form.CBAusgabeArt) {
-            QStringList items;
-            for (int i = 0; i < form.CBAusgabeArt->count(); ++i)
-                items << form.CBAusgabeArt->itemText(i);
-            QCOMPARE(items, QStringList({"Maut", "", "Wäsche"}));
-        }
-        if (form.CBTanken) {
-            QStringList items;
-            for (int i = 0; i < form.CBTanken->count(); ++i)
-                items << form.CBTanken->itemText(i);
-            QCOMPARE(items, drivers);
-        }
+        QCOMPARE(child<DBGrid>(form, "DBGMaster")->pickList(1),
+                 QStringList({"Opel", "VW", "Opel"}));
+        QCOMPARE(child<DBGrid>(form, "DBGMaster")->pickList(2), QStringList({"", "", ""}));
+        QCOMPARE(child<DBGrid>(form, "DBGMaster")->pickList(3), QStringList({"", "Reserve", ""}));
+        QCOMPARE(child<DBGrid>(form, "DBGTermine")->pickList(2), QStringList({"TÜV", "", ""}));
+        QCOMPARE(child<DBGrid>(form, "DBGKasse")->pickList(2), QStringList({"Maut", "", "Wäsche"}));
+        QCOMPARE(child<DBGrid>(form, "DBGReparaturen")->pickList(3),
+                 QStringList({"", "Bremsen", ""}));
+        QCOMPARE(child<DBGrid>(form, "DBGReparaturen")->pickList(1), drivers);
+        QCOMPARE(child<DBGrid>(form, "DBGTanken")->pickList(1), drivers);
+        auto items = [&form](const char* box) {
+            QStringList texts;
+            if (auto* combo = form.findChild<QComboBox*>(QLatin1String(box)))
+                for (int i = 0; i < combo->count(); ++i)
+                    texts << combo->itemText(i);
+            return texts;
+        };
+        QCOMPARE(items("CBAusgabeArt"), QStringList({"Maut", "", "Wäsche"}));
+        QCOMPARE(items("CBTanken"), drivers);
     };
     check(); // as start-up filled them
     for (int run = 0; run < 2; ++run) {
@@ -361,17 +363,17 @@ void TstTemplateLists::picklistsHoldTheTemplateValuesOnceAfterEveryEdit() {
 }
 
 void TstTemplateLists::aTemplateTableThatCannotBeOpenedStillLeavesTheListsWorking() {
-    StammFormWindow w(StammFormWindow::Content::Empty);
+    MainWindowFixture w(MainWindowFixture::Content::Empty);
     seedTemplates(w.folder.path());
     TStammForm& form = w.create();
     auto& dialogs = static_cast<ScriptedDialogService&>(DialogService::instance());
     dialogs.answerButton(Button::Ok);
-    form.QVModal1->setTable(QStringLiteral("Vorlage.db")); // no such table
+    form.templateEditor()->setTable(QStringLiteral("Vorlage.db")); // no such table
     form.findChild<QAction*>(QStringLiteral("Modell1"))->trigger();
     QCOMPARE(dialogs.prompts().size(), 1);
     QVERIFY(dialogs.prompts().at(0).text.contains(QStringLiteral("Vorlage.db")));
-    QVERIFY(form.VorlagenDaten->isActive());
-    QCOMPARE(form.DBGMaster->pickList(1), QStringList({"Opel", "VW", "Opel"}));
+    QVERIFY(form.templates()->isActive());
+    QCOMPARE(child<DBGrid>(form, "DBGMaster")->pickList(1), QStringList({"Opel", "VW", "Opel"}));
 }
 
 QTEST_MAIN(TstTemplateLists)

@@ -7,7 +7,7 @@
 #include "main/VehicleDeletion.h"
 #include "store/EngineError.h"
 
-#include "RulesWindow.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QTest>
@@ -81,8 +81,8 @@ void TstVehicleRules::driverCheckAfterSave() {
     QFETCH(QVariantMap, vehicle);
     QFETCH(QStringList, warnings);
 
-    RulesWindow w;
-    w.form->Settings.driverCheck = checkOn;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = checkOn;
     appendRecord(w.persons(), {{"Name", "Muster"}, {"Vorname", "Max"}, {"Klasse 2", true}});
     for (qsizetype i = 0; i < warnings.size(); ++i)
         m_dialogs->answerButton(Button::Ok);
@@ -109,8 +109,8 @@ void TstVehicleRules::deletionAsks() {
     QFETCH(Button, answer);
     QFETCH(QStringList, platesLeft);
 
-    RulesWindow w;
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = false;
     appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
     appendRecord(w.vehicles(), {{"Kennzeichen", "B-2"}});
     w.vehicles().first();
@@ -134,8 +134,8 @@ void TstVehicleRules::deletionAsks() {
 }
 
 void TstVehicleRules::deletedVehicleLeavesItsRowsForTheNextWithItsPlate() {
-    RulesWindow w;
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = false;
     appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
     addAppointment(w.appointments(), "A-1", "TÜV");
     m_dialogs->answerButton(Button::Ok);
@@ -147,8 +147,8 @@ void TstVehicleRules::deletedVehicleLeavesItsRowsForTheNextWithItsPlate() {
 }
 
 void TstVehicleRules::archiveMovesTheCurrentVehicleOnly() {
-    RulesWindow w;
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = false;
     for (const char* plate : {"A-1", "B-2", "C-3"})
         appendRecord(w.vehicles(), {{"Kennzeichen", plate}, {"Marke", "Opel"}});
     addAppointment(w.appointments(), "B-2", "TÜV");
@@ -170,8 +170,8 @@ void TstVehicleRules::archiveMovesTheCurrentVehicleOnly() {
 }
 
 void TstVehicleRules::archiveAsksNothingButTheNextDeletionAsks() {
-    RulesWindow w;
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = false;
     for (const char* plate : {"A-1", "B-2"})
         appendRecord(w.vehicles(), {{"Kennzeichen", plate}});
     w.vehicles().first();
@@ -186,13 +186,13 @@ void TstVehicleRules::archiveAsksNothingButTheNextDeletionAsks() {
 }
 
 void TstVehicleRules::failedArchiveDoesNotSkipTheNextQuestion() {
-    RulesWindow w;
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = false;
     // Nothing to archive: the command fails without a word.
     m_dialogs->failIfAsked("a failed archive says nothing");
     w.form->TBLoeschenClick();
     m_dialogs->clear();
-    QVERIFY(!w.form->SkipDeleteConfirmation);
+    QVERIFY(!w.form->skipsDeleteConfirmation());
 
     appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
     m_dialogs->answerButton(Button::Cancel);
@@ -201,8 +201,8 @@ void TstVehicleRules::failedArchiveDoesNotSkipTheNextQuestion() {
 }
 
 void TstVehicleRules::deletingAnAppointmentIgnoresAFailedSaveAndAsksFirst() {
-    RulesWindow w;
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    w.form->settings().driverCheck = false;
     appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
     addAppointment(w.appointments(), "A-1", "TÜV");
     addAppointment(w.appointments(), "A-1", "AU");
@@ -223,9 +223,9 @@ void TstVehicleRules::deletingAnAppointmentIgnoresAFailedSaveAndAsksFirst() {
 }
 
 void TstVehicleRules::deletingOnNoAppointmentSaysSo() {
-    RulesWindow w;
+    MainWindowFixture w(StartUpOnEmptyTables);
     appendRecord(w.persons(), {{"Name", "Muster"}, {"Vorname", "Max"}});
-    w.form->Settings.driverCheck = false;
+    w.form->settings().driverCheck = false;
     appendRecord(w.vehicles(), {{"Kennzeichen", "A-1"}});
     m_dialogs->answerButton(Button::Ok);
 
@@ -240,9 +240,9 @@ void TstVehicleRules::deletingOnNoAppointmentSaysSo() {
 // The context menu of the window and of the cash-book grid, the archive
 // button and the vehicle navigator's delete button.
 void TstVehicleRules::windowCommandsReachTheRules() {
-    RulesWindow w;
-    QVERIFY(w.show());
-    w.form->Settings.driverCheck = false;
+    MainWindowFixture w(StartUpOnEmptyTables);
+    QVERIFY(w.expose());
+    w.form->settings().driverCheck = false;
     for (const char* plate : {"A-1", "B-2", "C-3"})
         appendRecord(w.vehicles(), {{"Kennzeichen", plate}});
     w.vehicles().first();
@@ -255,7 +255,7 @@ void TstVehicleRules::windowCommandsReachTheRules() {
         }
         return static_cast<QAction*>(nullptr);
     };
-    QAction* overGrid = deleteEntry(w.form->DBGKasse);
+    QAction* overGrid = deleteEntry(child<DBGrid>(w.form, "DBGKasse"));
     QAction* overWindow = deleteEntry(w.form->centralWidget());
     QVERIFY(overGrid && overWindow);
     // The entry says what it deletes, and asks first.

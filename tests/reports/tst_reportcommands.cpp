@@ -1,6 +1,6 @@
 // The printing commands of the main window, driven through its menu: a
 // report into the preview, the vehicle list, and the set-up dialog.
-#include "main/StammFormWindow.h"
+#include "main/MainWindowFixture.h"
 #include "reports/PdfText.h"
 #include "support/TestSupport.h"
 
@@ -76,11 +76,11 @@ void TestReportCommands::init() {
 }
 
 void TestReportCommands::reportFromTheMenuOpensThePreviewWithAllPages() {
-    test::StammFormWindow window;
+    test::MainWindowFixture window;
     TStammForm& form = window.show();
     // Enough refuellings of the current vehicle for several landscape pages.
-    const QString plate = form.MasterTable->asString(QStringLiteral("Kennzeichen"));
-    const int before = form.TTanken->recordCount();
+    const QString plate = form.vehicles()->asString(QStringLiteral("Kennzeichen"));
+    const int before = form.refuellings()->recordCount();
     {
         Table fuel(window.folder.path(), QStringLiteral("Tanken.db"));
         fuel.open();
@@ -88,29 +88,30 @@ void TestReportCommands::reportFromTheMenuOpensThePreviewWithAllPages() {
             test::appendRecord(fuel, {{QStringLiteral("Kennzeichen"), plate},
                                       {QStringLiteral("Km-Stand"), 90000 + i}});
     }
-    form.TTanken->refresh();
-    QCOMPARE(form.TTanken->recordCount(), before + 80);
+    form.refuellings()->refresh();
+    QCOMPARE(form.refuellings()->recordCount(), before + 80);
 
-    form.PageControl1->setCurrentIndex(5); // the report of the tab "Tanken"
+    window.child<QTabWidget>(QStringLiteral("PageControl1"))
+        ->setCurrentIndex(5); // the report of the tab "Tanken"
     const PreviewSeen seen = previewOf(form, "Tankbericht1");
     QVERIFY2(seen.pages >= 3, qPrintable(seen.status));
     QCOMPARE(seen.status, QStringLiteral("Seite 1 von %1").arg(seen.pages));
     QCOMPARE(TPGPrinter::instance().state(), TPGPrinter::State::Idle);
     // The report walked the refuellings; the grid's data set stands on the last.
-    QCOMPARE(form.TTanken->recNo(), form.TTanken->recordCount() - 1);
+    QCOMPARE(form.refuellings()->recNo(), form.refuellings()->recordCount() - 1);
     QVERIFY(m_dialogs->prompts().isEmpty());
 }
 
 void TestReportCommands::vehicleListPrintsTheTableTheListShows() {
     // The backup folder holds other tables; the list shows the program folder's.
-    test::StammFormWindow window;
+    test::MainWindowFixture window;
     test::TempFolder elsewhere;
     elsewhere.withTables();
     window.presetSettings({{QStringLiteral("Datenpfad"), elsewhere.path()}},
                           QStringLiteral("Pfade"));
     TStammForm& form = window.show();
-    QVERIFY(QDir(form.DataPath) == QDir(elsewhere.path()));
-    const QString plate = form.MasterTable->asString(QStringLiteral("Kennzeichen"));
+    QVERIFY(QDir(form.settings().dataPath) == QDir(elsewhere.path()));
+    const QString plate = form.vehicles()->asString(QStringLiteral("Kennzeichen"));
     const PreviewSeen seen = previewOf(form, "AktuelleFahrzeugliste1");
     QCOMPARE(seen.status, QStringLiteral("Seite 1 von 1"));
     QVERIFY2(seen.text.contains(plate), qPrintable(seen.text));
@@ -118,7 +119,7 @@ void TestReportCommands::vehicleListPrintsTheTableTheListShows() {
 }
 
 void TestReportCommands::setupDialogTakesRowsOnlyWhenAllAreNumbers() {
-    test::StammFormWindow window;
+    test::MainWindowFixture window;
     QDir().mkpath(window.folder.filePath(QStringLiteral("language")));
     QFile::copy(QStringLiteral(QV_SOURCE_DATA_DIR "/language/print_D.rtf"),
                 window.folder.filePath(QStringLiteral("language/print_D.rtf")));

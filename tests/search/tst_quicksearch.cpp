@@ -87,8 +87,8 @@ void TstQuickSearch::cleanup() {
 
 void TstQuickSearch::openWindow() {
     m_form = std::make_unique<TStammForm>(m_folder->path());
-    m_form->CurrentTableName = Register; // as the window's FormShow leaves it
-    QVERIFY(m_form->MasterTable && m_form->MasterTable->isActive());
+    m_form->setCurrentTableName(Register); // as the window's FormShow leaves it
+    QVERIFY(m_form->vehicles() && m_form->vehicles()->isActive());
     QCOMPARE(m_dialogs->prompts().size(), 0);
 }
 
@@ -100,17 +100,16 @@ void TstQuickSearch::command(const char* actionName) {
 }
 
 QStringList TstQuickSearch::listColumn(const QString& field) {
-    return columnValues(*m_form->MasterTable, field);
+    return columnValues(*m_form->vehicles(), field);
 }
 
 void TstQuickSearch::searchComponentsAreSetUp() {
-    TQVSearch* search = m_form->QVSearch1;
-    TQVQuery* query = m_form->QVQuery1;
-    QVERIFY(search && query);
-    QCOMPARE(search->path(), m_form->ProgramFolder);
+    TQVSearch* search = &m_form->quickSearch();
+    TQVQuery* query = &m_form->queryDialog();
+    QCOMPARE(search->path(), m_form->programFolder());
     QCOMPARE(search->table(), QString());
-    QCOMPARE(query->path(), m_form->ProgramFolder);
-    QCOMPARE(query->helpPath(), m_form->ProgramFolder + QStringLiteral("/sql"));
+    QCOMPARE(query->path(), m_form->programFolder());
+    QCOMPARE(query->helpPath(), m_form->programFolder() + QStringLiteral("/sql"));
     for (TQVComponent* component :
          {static_cast<TQVComponent*>(search), static_cast<TQVComponent*>(query)}) {
         QCOMPARE(component->effectiveLanguageLetter(), QStringLiteral("D"));
@@ -155,40 +154,41 @@ void TstQuickSearch::quickSearchShowsItsResult() {
     command(action.toLatin1().constData());
     QVERIFY(driver.finished());
     QCOMPARE(m_dialogs->prompts().size(), 0);
-    QCOMPARE(m_form->QVSearch1->data(), field);
-    QCOMPARE(m_form->QVSearch1->table(), Register);
+    QCOMPARE(m_form->quickSearch().data(), field);
+    QCOMPARE(m_form->quickSearch().table(), Register);
 
-    QCOMPARE(m_form->CurrentTableName, Result);
-    QCOMPARE(m_form->MasterTable->tableName(), Result);
+    QCOMPARE(m_form->currentTableName(), Result);
+    QCOMPARE(m_form->vehicles()->tableName(), Result);
     QStringList shown = listColumn(QStringLiteral("Kennzeichen"));
     shown.sort();
     QCOMPARE(shown, plates);
 
     // The detail tabs follow the current vehicle of the result.
-    m_form->MasterTable->first();
-    const QString plate = m_form->MasterTable->asString(QStringLiteral("Kennzeichen"));
-    QVERIFY(m_form->TTermine->recordCount() > 0);
-    for (m_form->TTermine->first(); !m_form->TTermine->eof(); m_form->TTermine->next())
-        QCOMPARE(m_form->TTermine->asString(QStringLiteral("Fahrzeug")), plate);
+    m_form->vehicles()->first();
+    const QString plate = m_form->vehicles()->asString(QStringLiteral("Kennzeichen"));
+    QVERIFY(m_form->appointments()->recordCount() > 0);
+    for (m_form->appointments()->first(); !m_form->appointments()->eof();
+         m_form->appointments()->next())
+        QCOMPARE(m_form->appointments()->asString(QStringLiteral("Fahrzeug")), plate);
 }
 
 void TstQuickSearch::cancelledQuickSearchReturnsToTheRegister() {
     command("Ordnen1");
-    QCOMPARE(m_form->CurrentTableName, Result);
+    QCOMPARE(m_form->currentTableName(), Result);
 
     ModalDriver driver;
     driver.type(QStringLiteral("ESuchtext"), QStringLiteral("HH")).click(QStringLiteral("BCancel"));
     command("Suche1");
     QVERIFY(driver.finished());
-    QCOMPARE(m_form->CurrentTableName, Register);
-    QCOMPARE(m_form->MasterTable->tableName(), Register);
-    QVERIFY(m_form->MasterTable->isActive());
-    QCOMPARE(m_form->MasterTable->recordCount(), 26);
+    QCOMPARE(m_form->currentTableName(), Register);
+    QCOMPARE(m_form->vehicles()->tableName(), Register);
+    QVERIFY(m_form->vehicles()->isActive());
+    QCOMPARE(m_form->vehicles()->recordCount(), 26);
 
     // "Standard" keeps the register.
     command("Standard1");
-    QCOMPARE(m_form->CurrentTableName, Register);
-    QCOMPARE(m_form->MasterTable->recordCount(), 26);
+    QCOMPARE(m_form->currentTableName(), Register);
+    QCOMPARE(m_form->vehicles()->recordCount(), 26);
     QCOMPARE(m_dialogs->prompts().size(), 0);
 }
 
@@ -220,17 +220,17 @@ void TstQuickSearch::sortOrdersShowTheRegisterInOrder() {
     driver.type(QStringLiteral("ESuchtext"), QStringLiteral("HH-QV 101"))
         .click(QStringLiteral("BOK"));
     command("Suche1");
-    QCOMPARE(m_form->MasterTable->recordCount(), 1);
+    QCOMPARE(m_form->vehicles()->recordCount(), 1);
 
     command(action.toLatin1().constData());
-    QCOMPARE(m_form->CurrentTableName, Result);
-    QCOMPARE(m_form->MasterTable->tableName(), Result);
-    QCOMPARE(m_form->MasterTable->recordCount(), 26);
+    QCOMPARE(m_form->currentTableName(), Result);
+    QCOMPARE(m_form->vehicles()->tableName(), Result);
+    QCOMPARE(m_form->vehicles()->recordCount(), 26);
     const QStringList shown = listColumn(field);
     QCOMPARE(shown.mid(0, firstValues.size()), firstValues);
-    QCOMPARE(m_form->Suche->sql(),
+    QCOMPARE(m_form->sortQuery()->sql(),
              QStringLiteral("SELECT * FROM Master.db ORDER BY %1 ASC").arg(field));
-    QVERIFY(m_form->Suche->isActive());
+    QVERIFY(m_form->sortQuery()->isActive());
     QCOMPARE(m_dialogs->prompts().size(), 0);
 }
 
@@ -244,7 +244,7 @@ void TstQuickSearch::detailSearchShowsTheQueryResult() {
     command("ExpertSuche1");
     QVERIFY(driver.finished());
     QCOMPARE(m_dialogs->prompts().size(), 0);
-    QCOMPARE(m_form->CurrentTableName, Result);
+    QCOMPARE(m_form->currentTableName(), Result);
     QCOMPARE(listColumn(QStringLiteral("Kennzeichen")),
              (QStringList{"HH-QV 122", "HH-QV 110", "HH-QV 104"}));
 }
@@ -258,8 +258,8 @@ void TstQuickSearch::detailSearchCancelledShowsThePreviousResult() {
     driver.click(QStringLiteral("TBCancel"));
     command("ExpertSuche1");
     QVERIFY(driver.finished());
-    QCOMPARE(m_form->CurrentTableName, Result);
-    QVERIFY(m_form->MasterTable->isActive());
+    QCOMPARE(m_form->currentTableName(), Result);
+    QVERIFY(m_form->vehicles()->isActive());
     QCOMPARE(listColumn(QStringLiteral("Kennzeichen")), sorted);
 }
 
@@ -282,13 +282,13 @@ void TstQuickSearch::resultWithoutTheVehicleFieldsLeavesTheListClosed() {
     // The engine names the first vehicle field the result lacks.
     QVERIFY2(m_dialogs->prompts()[0].text.contains(QStringLiteral("Index")),
              qPrintable(m_dialogs->prompts()[0].text));
-    QVERIFY(!m_form->MasterTable->isActive());
-    QCOMPARE(m_form->CurrentTableName, Register);
+    QVERIFY(!m_form->vehicles()->isActive());
+    QCOMPARE(m_form->currentTableName(), Register);
 
     command("Standard1");
-    QVERIFY(m_form->MasterTable->isActive());
-    QCOMPARE(m_form->MasterTable->tableName(), Register);
-    QCOMPARE(m_form->MasterTable->recordCount(), 26);
+    QVERIFY(m_form->vehicles()->isActive());
+    QCOMPARE(m_form->vehicles()->tableName(), Register);
+    QCOMPARE(m_form->vehicles()->recordCount(), 26);
 }
 
 void TstQuickSearch::missingErgebnisLeavesTheListClosed() {
@@ -300,10 +300,10 @@ void TstQuickSearch::missingErgebnisLeavesTheListClosed() {
     QVERIFY(driver.finished());
     QCOMPARE(m_dialogs->prompts().size(), 1);
     QCOMPARE(m_dialogs->prompts()[0].icon, Icon::Error);
-    QVERIFY(!m_form->MasterTable->isActive());
-    QCOMPARE(m_form->CurrentTableName, Register);
+    QVERIFY(!m_form->vehicles()->isActive());
+    QCOMPARE(m_form->currentTableName(), Register);
     command("Standard1");
-    QVERIFY(m_form->MasterTable->isActive());
+    QVERIFY(m_form->vehicles()->isActive());
 }
 
 // A result is a copy: an edit there would never reach the register, so the
@@ -313,7 +313,7 @@ void TstQuickSearch::editingAResultIsRefused() {
     driver.type(QStringLiteral("ESuchtext"), QStringLiteral("HH-QV 105"))
         .click(QStringLiteral("BOK"));
     command("Suche1");
-    Table* list = m_form->MasterTable;
+    Table* list = m_form->vehicles();
     QCOMPARE(list->tableName(), Result);
     QVERIFY(!list->canModify());
     QVERIFY_THROWS_EXCEPTION(EngineError, list->edit());
@@ -326,12 +326,12 @@ void TstQuickSearch::editingAResultIsRefused() {
 }
 
 void TstQuickSearch::aPendingChangeIsSavedBeforeTheListSwitches() {
-    Table* list = m_form->MasterTable;
+    Table* list = m_form->vehicles();
     QVERIFY(list->locate(QStringLiteral("Kennzeichen"), QStringLiteral("HH-QV 105")));
     list->edit();
     list->setValue(QStringLiteral("Marke"), QStringLiteral("Aaa-Opel"));
     command("OrdnennachKfzTyp1"); // the change is not left behind
-    QCOMPARE(m_form->CurrentTableName, Result);
+    QCOMPARE(m_form->currentTableName(), Result);
     QCOMPARE(listColumn(QStringLiteral("Marke")).constFirst(), QStringLiteral("Aaa-Opel"));
 
     Table master(m_folder->path(), Register);

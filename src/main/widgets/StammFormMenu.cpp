@@ -89,20 +89,23 @@ void buildMainMenu(TStammForm& form) {
     addEntry(form, print, "Personenliste1", "&Personenliste", &TStammForm::Personenliste1Click);
     addEntry(form, print, "Personendetail1", "Personen&detail", &TStammForm::Personendetail1Click);
     QMenu* taxes = addSubMenu(print, "SteuernVersicherung1", "&Steuern/Versicherung");
-    form.Details1 = addEntry(form, taxes, "Details1", "&Details", &TStammForm::Details1Click);
-    form.Liste1 = addEntry(form, taxes, "Liste1", "&Liste", &TStammForm::Liste1Click);
-    form.Termine2 = addEntry(form, print, "Termine2", "&Termine", &TStammForm::Termine2Click);
-    form.Ausgaben2 = addEntry(form, print, "Ausgaben2", "A&usgaben", &TStammForm::Ausgaben2Click);
-    form.Fahrtenbuch1 =
+    form.m_taxDetailsReport =
+        addEntry(form, taxes, "Details1", "&Details", &TStammForm::Details1Click);
+    form.m_taxListReport = addEntry(form, taxes, "Liste1", "&Liste", &TStammForm::Liste1Click);
+    form.m_appointmentsReport =
+        addEntry(form, print, "Termine2", "&Termine", &TStammForm::Termine2Click);
+    form.m_cashBookReport =
+        addEntry(form, print, "Ausgaben2", "A&usgaben", &TStammForm::Ausgaben2Click);
+    form.m_tripLogReport =
         addEntry(form, print, "Fahrtenbuch1", "&Fahrtenbuch", &TStammForm::Fahrtenbuch1Click);
-    form.Tankbericht1 =
+    form.m_fuelReport =
         addEntry(form, print, "Tankbericht1", "Tan&kbericht", &TStammForm::Tankbericht1Click);
-    form.Reparaturbericht1 = addEntry(form, print, "Reparaturbericht1", "&Reparaturbericht",
-                                      &TStammForm::Reparaturbericht1Click);
+    form.m_repairReport = addEntry(form, print, "Reparaturbericht1", "&Reparaturbericht",
+                                   &TStammForm::Reparaturbericht1Click);
     // The reports of the tabs start disabled: the window opens on tab 0.
-    for (QAction* tabReport :
-         {taxes->menuAction(), form.Details1, form.Liste1, form.Termine2, form.Ausgaben2,
-          form.Fahrtenbuch1, form.Tankbericht1, form.Reparaturbericht1})
+    for (QAction* tabReport : {taxes->menuAction(), form.m_taxDetailsReport, form.m_taxListReport,
+                               form.m_appointmentsReport, form.m_cashBookReport,
+                               form.m_tripLogReport, form.m_fuelReport, form.m_repairReport})
         tabReport->setEnabled(false);
 
     QMenu* edit = addMenu(&form, bar, "Editierung1", "&Editierung");

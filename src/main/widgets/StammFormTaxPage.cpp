@@ -22,7 +22,7 @@ namespace {
 template <typename Control>
 Control* bound(TStammForm& form, Control* control, const char* name, const char* field) {
     control->setObjectName(QLatin1String(name));
-    control->setDataSource(form.DSSteuer);
+    control->setDataSource(form.taxesSource());
     control->setDataField(QString::fromUtf8(field));
     return control;
 }
@@ -90,7 +90,7 @@ QWidget* buildTaxInsurancePage(TStammForm& form) {
     auto* navigator = new DBNavigator;
     navigator->setObjectName(QStringLiteral("DBNavigator2"));
     navigator->setVisibleButtons(DBNavigator::Post | DBNavigator::Cancel);
-    navigator->setDataSource(form.DSSteuer);
+    navigator->setDataSource(form.taxesSource());
 
     auto* inner = new QWidget;
     auto* groups = new QHBoxLayout(inner);

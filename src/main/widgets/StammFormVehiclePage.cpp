@@ -24,8 +24,8 @@ namespace {
 // Puts controls into rows of label | control | list button.
 class FormGrid {
 public:
-    FormGrid(TStammForm& form, QGridLayout* grid, int column)
-        : m_form(form), m_grid(grid), m_column(column) {}
+    FormGrid(TStammForm& form, DataSource* vehicles, QGridLayout* grid, int column)
+        : m_form(form), m_vehicles(vehicles), m_grid(grid), m_column(column) {}
 
     QLabel* label(const QString& text) {
         auto* label = new QLabel(text);
@@ -61,7 +61,7 @@ public:
                                  const char* listField) {
         auto* box = new DBLookupComboBox;
         box->setObjectName(QLatin1String(name));
-        box->setDataSource(m_form.DSMaster);
+        box->setDataSource(m_vehicles);
         box->setDataField(QString::fromUtf8(field));
         box->setListSource(list);
         box->setListField(QString::fromUtf8(listField));
@@ -75,7 +75,7 @@ public:
     template <typename Control>
     Control* bind(Control* control, const char* name, const char* field) {
         control->setObjectName(QLatin1String(name));
-        control->setDataSource(m_form.DSMaster);
+        control->setDataSource(m_vehicles);
         control->setDataField(QString::fromUtf8(field));
         return control;
     }
@@ -85,6 +85,7 @@ public:
 
 private:
     TStammForm& m_form;
+    DataSource* m_vehicles;
     QGridLayout* m_grid;
     int m_column;
     int m_row = 0;
@@ -103,37 +104,39 @@ QWidget* buildVehiclePage(TStammForm& form) {
     grid->setColumnStretch(5, 1);
     grid->setColumnMinimumWidth(3, 12);
 
-    FormGrid left(form, grid, 0);
+    FormGrid left(form, form.m_vehiclesSource, grid, 0);
     auto* number = left.addEdit(QStringLiteral("Fahrzeugnummer:"), "DBEIndex", "Index");
     number->setFocusPolicy(Qt::NoFocus);
     left.addEdit(QStringLiteral("Amtliches Kennzeichen:"), "DBEKennzeichen", "Kennzeichen");
-    left.addChoice(QStringLiteral("Fahrzeugmarke:"), "DBLCBMarke", "Marke", form.DSVorlagen,
+    left.addChoice(QStringLiteral("Fahrzeugmarke:"), "DBLCBMarke", "Marke", form.m_templatesSource,
                    "Marke", "HBMarke", &TStammForm::Fahrzeug2Click);
-    left.addChoice(QStringLiteral("Fahrzeugmodell:"), "DBLCBModell", "Modell", form.DSVorlagen,
-                   "Modell", "HBModell", &TStammForm::Modell1Click);
+    left.addChoice(QStringLiteral("Fahrzeugmodell:"), "DBLCBModell", "Modell",
+                   form.m_templatesSource, "Modell", "HBModell", &TStammForm::Modell1Click);
     left.addChoice(QStringLiteral("Kennzeichnung"), "DBLCBKennzeichnung", "Kennzeichnung",
-                   form.DSVorlagen, "Typ", "HBKennzeichnung", &TStammForm::HBKennzeichnungClick);
-    left.addChoice(QStringLiteral("Status:"), "DBLCBStatus", "Status", form.DSVorlagen, "Status",
-                   "HBStatus", &TStammForm::HBStatusClick);
-    left.addChoice(QStringLiteral("Zustand"), "DBLCBZustand", "Zustand", form.DSVorlagen, "Zustand",
-                   "HBZustand", &TStammForm::HBZustandClick);
+                   form.m_templatesSource, "Typ", "HBKennzeichnung",
+                   &TStammForm::HBKennzeichnungClick);
+    left.addChoice(QStringLiteral("Status:"), "DBLCBStatus", "Status", form.m_templatesSource,
+                   "Status", "HBStatus", &TStammForm::HBStatusClick);
+    left.addChoice(QStringLiteral("Zustand"), "DBLCBZustand", "Zustand", form.m_templatesSource,
+                   "Zustand", "HBZustand", &TStammForm::HBZustandClick);
     left.addEdit(QStringLiteral("Fahrgestellnummer:"), "DBEFahrgestell", "Fahrgestell");
-    left.addChoice(QStringLiteral("Fahrer:"), "DBLCBFahrer", "Fahrer", form.DSPersonen, "Anzeige",
-                   nullptr, nullptr);
+    left.addChoice(QStringLiteral("Fahrer:"), "DBLCBFahrer", "Fahrer", form.m_personsSource,
+                   "Anzeige", nullptr, nullptr);
     auto* licence = left.bind(new DBComboBox, "DBCBKlasse", "Klasse");
     licence->addItems(LicenceClasses);
     licence->setFreeText(false);
     left.add(QStringLiteral("Erforderliche Führerscheinklasse:"), licence);
     left.addChoice(QStringLiteral("Weitere Anforderungen:"), "DBLCBWeitere1", "Weitere1",
-                   form.DSVorlagen, "Führerschein", "HBAnforderungen",
+                   form.m_templatesSource, "Führerschein", "HBAnforderungen",
                    &TStammForm::HBAnforderungenClick);
-    left.addChoice(QString(), "DBLCBWeitere2", "Weitere2", form.DSVorlagen, "Führerschein",
+    left.addChoice(QString(), "DBLCBWeitere2", "Weitere2", form.m_templatesSource, "Führerschein",
                    "HBAnforderungen2", &TStammForm::HBAnforderungenClick);
 
     // Column 3 is a gap between the two halves of the form.
-    FormGrid right(form, grid, 4);
-    right.addChoice(QStringLiteral("Treibstoff:"), "DBLCBTreibstoff", "Treibstoff", form.DSVorlagen,
-                    "Treibstoff", "HBTreibstoff", &TStammForm::Treibstoff1Click);
+    FormGrid right(form, form.m_vehiclesSource, grid, 4);
+    right.addChoice(QStringLiteral("Treibstoff:"), "DBLCBTreibstoff", "Treibstoff",
+                    form.m_templatesSource, "Treibstoff", "HBTreibstoff",
+                    &TStammForm::Treibstoff1Click);
     right.addEdit(QStringLiteral("Leistung:"), "DBELeistung", "Leistung");
     right.addEdit(QStringLiteral("Hubraum"), "DBEHubraum", "Hubraum");
     right.add(QStringLiteral("Erstzulassung:"),
@@ -148,11 +151,11 @@ QWidget* buildVehiclePage(TStammForm& form) {
                                     "DBCBPersonen", "Personen"));
     right.add(QString(), right.bind(new DBCheckBox(QStringLiteral("Schwertransporte")),
                                     "DBCBSchwertrans", "Schwertrans"));
-    form.LSonstiges1 = right.label(form.Settings.own1);
-    form.LSonstiges1->setObjectName(QStringLiteral("LSonstiges1"));
+    form.m_freeField1Caption = right.label(form.m_settings.own1);
+    form.m_freeField1Caption->setObjectName(QStringLiteral("LSonstiges1"));
     right.add(QString(), right.bind(new DBEdit, "DBESonstiges1", "Sonstiges1"));
-    form.LSonstiges2 = right.label(form.Settings.own2);
-    form.LSonstiges2->setObjectName(QStringLiteral("LSonstiges2"));
+    form.m_freeField2Caption = right.label(form.m_settings.own2);
+    form.m_freeField2Caption->setObjectName(QStringLiteral("LSonstiges2"));
     right.add(QString(), right.bind(new DBEdit, "DBESonstiges2", "Sonstiges2"));
 
     const int memoRow = std::max(left.row(), right.row());
@@ -165,7 +168,7 @@ QWidget* buildVehiclePage(TStammForm& form) {
 
     auto* navigator = new DBNavigator;
     navigator->setObjectName(QStringLiteral("DBNavigator1"));
-    navigator->setDataSource(form.DSMaster);
+    navigator->setDataSource(form.m_vehiclesSource);
 
     auto* inner = new QWidget;
     auto* innerLayout = new QVBoxLayout(inner);

@@ -8,6 +8,7 @@
 #include "main/widgets/TSysopForm.h"
 #include "reports/TPGPrinter.h"
 #include "reports/widgets/PrintingWindows.h"
+#include "store/Schema.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,9 +35,13 @@ std::optional<StartUpOptions> parseStartUpArguments(const QStringList& arguments
 TStammForm* createWindows(const QString& programFolder) {
     auto* form = new TStammForm(programFolder);
     // The other windows belong to the main window and go with it.
-    form->PersonForm = new TPersonForm(form, form);
-    form->SetupForm = new TSetupForm(form, form);
-    form->SysopForm = new TSysopForm(form, form);
+    // Made one after the other: persons, settings, users.
+    auto* persons = new TPersonForm(
+        form->personsSource(), form->templatesSource(),
+        [form] { form->EditTemplateColumn(schema::TemplateFuehrerschein); }, form);
+    auto* setup = new TSetupForm(form->settings(), form->folderChooser(), form);
+    auto* users = new TSysopForm(form->operators(), form);
+    form->setOtherWindows(persons, setup, users);
     return form;
 }
 

@@ -9,11 +9,9 @@
 #include "components/widgets/DialogService.h"
 #include "components/widgets/GradientCaption.h"
 #include "components/widgets/Named.h"
-#include "main/widgets/TStammForm.h"
 #include "store/DataSet.h"
 #include "store/DataSource.h"
 #include "store/EngineError.h"
-#include "store/Schema.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,8 +41,10 @@ QToolButton* listEditButton(const char* name) {
 
 } // namespace
 
-TPersonForm::TPersonForm(TStammForm* stammForm, QWidget* parent)
-    : QDialog(parent), m_stammForm(stammForm) {
+TPersonForm::TPersonForm(DataSource* persons, DataSource* templates,
+                         std::function<void()> editPermits, QWidget* parent)
+    : QDialog(parent), m_persons(persons), m_templates(templates),
+      m_editPermits(std::move(editPermits)) {
     setObjectName(QStringLiteral("TPersonForm"));
     setWindowTitle(QStringLiteral("QV-Pendrova"));
     // No close box: the window is left through "Schliessen    ".
@@ -153,9 +153,9 @@ QWidget* TPersonForm::buildPermitBox() {
 }
 
 void TPersonForm::bindPersons() {
-    if (!m_stammForm || !m_stammForm->DSPersonen)
+    if (!m_persons)
         return;
-    DataSource* persons = m_stammForm->DSPersonen;
+    DataSource* persons = m_persons;
     if (DBGPersonen->dataSource() != persons)
         DBGPersonen->setDataSource(persons);
     if (DBNPersonen->dataSource() != persons)
@@ -184,14 +184,13 @@ void TPersonForm::bindPersons() {
          {std::pair{DBLCBWeiter1, "Weiter1"}, std::pair{DBLCBWeiter2, "Weiter2"}}) {
         lookup->setDataSource(persons);
         lookup->setDataField(QString::fromUtf8(field));
-        lookup->setListSource(m_stammForm->DSVorlagen);
+        lookup->setListSource(m_templates);
         lookup->setListField(QStringLiteral("Führerschein"));
     }
 }
 
 bool TPersonForm::savePendingChange() {
-    DataSet* persons =
-        m_stammForm && m_stammForm->DSPersonen ? m_stammForm->DSPersonen->dataSet() : nullptr;
+    DataSet* persons = m_persons ? m_persons->dataSet() : nullptr;
     if (!persons || !persons->isActive())
         return true;
     DBGPersonen->commitEditor();
@@ -216,8 +215,8 @@ void TPersonForm::reject() {
 }
 
 void TPersonForm::HBsondergenhem1Click() {
-    if (m_stammForm)
-        m_stammForm->EditTemplateColumn(schema::TemplateFuehrerschein);
+    if (m_editPermits)
+        m_editPermits();
 }
 
 } // namespace qv

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QToolButton;
 class QPushButton;
 
@@ -14,7 +16,7 @@ class DBLookupComboBox;
 class DBMemo;
 class DBNavigator;
 class GradientCaption;
-class TStammForm;
+class DataSource;
 
 // The register of persons who drive the fleet: a record form on the left, a
 // grid of the persons on the right, both on the main window's persons table.
@@ -23,10 +25,13 @@ class TStammForm;
 class TPersonForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TPersonForm(TStammForm* stammForm, QWidget* parent = nullptr);
+    // `persons` and `templates` are the data sources of the persons and the
+    // template table; `editPermits` opens the list editor of the permits.
+    TPersonForm(DataSource* persons, DataSource* templates, std::function<void()> editPermits,
+                QWidget* parent = nullptr);
 
-    // Binds every control, the grid included, to the main window's persons
-    // table and the permit lists to its template table. Safe to call again.
+    // Binds every control, the grid included, to the persons table and the
+    // permit lists to the template table. Safe to call again.
     void bindPersons();
 
     // "Schliessen    ": saves the pending change of the current person and
@@ -70,7 +75,9 @@ private:
     QWidget* buildPermitBox();
     bool savePendingChange();
 
-    TStammForm* m_stammForm;
+    DataSource* m_persons;
+    DataSource* m_templates;
+    std::function<void()> m_editPermits;
 };
 
 } // namespace qv

@@ -1,9 +1,9 @@
 #include "main/widgets/TSetupForm.h"
 
+#include "components/AppSettings.h"
 #include "components/widgets/DialogService.h"
 #include "components/widgets/Named.h"
 #include "components/widgets/TQVPath.h"
-#include "main/widgets/TStammForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -41,9 +41,9 @@ QString notAWholeNumber(const QString& text) {
 
 } // namespace
 
-TSetupForm::TSetupForm(TStammForm* stammForm, QWidget* parent)
+TSetupForm::TSetupForm(AppSettings& settings, TQVPath& folderChooser, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_stammForm(stammForm) {
+      m_settings(settings), m_folderChooser(folderChooser) {
     setObjectName(QStringLiteral("TSetupForm"));
     setWindowTitle(QStringLiteral("Quorvik"));
     buildLayout();
@@ -176,11 +176,11 @@ void TSetupForm::setPortrait(bool portrait) {
 }
 
 void TSetupForm::FormShow() {
-    const AppSettings& settings = m_stammForm->Settings;
+    const AppSettings& settings = m_settings;
     Eeigen1->setText(settings.own1);
     Eeigen2->setText(settings.own2);
-    Enetz->setText(m_stammForm->NetPath);
-    Estandard->setText(m_stammForm->DataPath);
+    Enetz->setText(settings.netPath);
+    Estandard->setText(settings.dataPath);
     Elinienlaenge->setText(QString::number(settings.linienlaenge));
     setPortrait(settings.drPortrait);
     CBhints->setChecked(settings.hints);
@@ -193,7 +193,7 @@ void TSetupForm::FormShow() {
 }
 
 void TSetupForm::BOK1Click() {
-    AppSettings& settings = m_stammForm->Settings;
+    AppSettings& settings = m_settings;
     settings.own1 = Eeigen1->text();
     settings.own2 = Eeigen2->text();
     const std::optional<int> length = wholeNumber(Elinienlaenge->text());
@@ -212,16 +212,15 @@ void TSetupForm::BOK1Click() {
     settings.time2 = CBfuenf->isChecked();
     settings.driverCheck = CBfahrer->isChecked();
     settings.druckSetup = CBDruckSetup->isChecked();
-    m_stammForm->ApplySettings();
+    settings.netPath = Enetz->text();
+    settings.dataPath = Estandard->text();
+    emit settingsChanged();
     accept();
-    m_stammForm->NetPath = Enetz->text();
-    m_stammForm->DataPath = Estandard->text();
 }
 
 void TSetupForm::chooseFolderInto(QLineEdit* edit) {
-    TQVPath* chooser = m_stammForm->QVPath1;
-    if (chooser && chooser->Execute())
-        edit->setText(chooser->path());
+    if (m_folderChooser.Execute())
+        edit->setText(m_folderChooser.path());
 }
 
 void TSetupForm::SpeedButton1Click() {

@@ -11,16 +11,18 @@ class QToolButton;
 
 namespace qv {
 
-class TStammForm;
+struct AppSettings;
+class TQVPath;
 
 // The settings window ("Datei" > "Einstellungen"): shows the in-memory
-// settings of the main window and takes them over with its one button,
-// which applies them at once. There is no cancel; the settings reach the
-// settings store when the program ends.
+// settings of the program and takes them over with its one button; the
+// window applies them at once when told so by settingsChanged(). There is no
+// cancel; the settings reach the settings store when the program ends.
 class TSetupForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TSetupForm(TStammForm* stammForm, QWidget* parent = nullptr);
+    // `folderChooser` picks the backup folders.
+    TSetupForm(AppSettings& settings, TQVPath& folderChooser, QWidget* parent = nullptr);
 
     // Fills the controls from memory; runs each time the window opens.
     void FormShow();
@@ -28,8 +30,8 @@ public:
     // closes. A line length that is no whole number is reported and keeps
     // the window open.
     void BOK1Click();
-    // "..." beside "Standardpfad:" and "Netzpfad:": the folder chooser of the
-    // main window; a chosen folder goes into the edit only.
+    // "..." beside "Standardpfad:" and "Netzpfad:": the folder chooser; a
+    // chosen folder goes into the edit only.
     void SpeedButton1Click();
     void SpeedButton2Click();
     // The language button is disabled and does nothing.
@@ -60,6 +62,10 @@ public:
     QPushButton* HBsprache = nullptr;
     QPushButton* TBSchliessen = nullptr;
 
+signals:
+    // The settings were taken over; the window shows them.
+    void settingsChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,7 +75,8 @@ private:
     void setPortrait(bool portrait);
     void chooseFolderInto(QLineEdit* edit);
 
-    TStammForm* m_stammForm;
+    AppSettings& m_settings;
+    TQVPath& m_folderChooser;
 };
 
 } // namespace qv

@@ -3,17 +3,25 @@
 // switch and help.
 #include "main/widgets/TStammForm.h"
 
+#include "backup/widgets/BackupFileCommands.h"
 #include "components/Clock.h"
-
 #include "components/SettingsStore.h"
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/DialogService.h"
+#include "components/widgets/ExportCommands.h"
 #include "components/widgets/TQVModal.h"
 #include "components/widgets/TQVPath.h"
+#include "components/widgets/UtilityCommands.h"
+#include "evaluations/widgets/ChartCommands.h"
+#include "evaluations/widgets/ImportCommands.h"
 #include "main/TripTime.h"
 #include "main/widgets/HelpWindow.h"
 #include "main/widgets/StartScreen.h"
+#include "main/widgets/TPersonForm.h"
 #include "main/widgets/TSetupForm.h"
+#include "main/widgets/TSysopForm.h"
+#include "reports/widgets/ReportCommands.h"
+#include "search/widgets/SearchCommands.h"
 #include "store/DataSource.h"
 #include "store/EngineError.h"
 #include "store/Query.h"
@@ -89,7 +97,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::ToolTip || m_form->Settings.hints)
+        if (event->type() != QEvent::ToolTip || m_form->settings().hints)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         return widget && widget->window() == m_form;
@@ -104,9 +112,11 @@ private:
 TStammForm::TStammForm(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("StammForm"));
     setWindowTitle(QStringLiteral("QV-Pendrova"));
-    ProgramFolder = programFolder;
+    // The one form of the folder every part and data set is given.
+    m_programFolder = normalizeProgramFolder(QDir::cleanPath(programFolder));
     createDataObjects();
     buildWindow();
+    createParts();
     qApp->installEventFilter(new HintFilter(this));
     FormCreate();
 }
@@ -114,6 +124,26 @@ TStammForm::TStammForm(const QString& programFolder, QWidget* parent) : QMainWin
 TStammForm::~TStammForm() {
     if (m_helpWindow)
         delete m_helpWindow.data();
+}
+
+// The parts are complete types here, where the window is destroyed.
+
+void TStammForm::setOtherWindows(TPersonForm* persons, TSetupForm* setup, TSysopForm* sysop) {
+    m_personForm = persons;
+    m_setupForm = setup;
+    m_sysopForm = sysop;
+    if (setup)
+        connect(setup, &TSetupForm::settingsChanged, this, [this] { ApplySettings(); });
+}
+
+TPersonForm* TStammForm::personForm() const {
+    return m_personForm;
+}
+TSetupForm* TStammForm::setupForm() const {
+    return m_setupForm;
+}
+TSysopForm* TStammForm::sysopForm() const {
+    return m_sysopForm;
 }
 
 void TStammForm::createDataObjects() {
@@ -128,69 +158,69 @@ void TStammForm::createDataObjects() {
         q->setObjectName(QLatin1String(name));
         return q;
     };
-    MasterTable = table("MasterTable");
-    MasterTable->setTableName(QStringLiteral("Master.db"));
-    MasterTable->setRequiredFieldNames(VehicleFields);
-    TTermine = table("TTermine", {QStringLiteral("Fahrzeug")});
-    TTermine->setTableName(QStringLiteral("Termine.DB"));
-    TPersonen = table("TPersonen");
-    TPersonen->setTableName(QStringLiteral("Personen.db"));
-    TKasse = table("TKasse", {QStringLiteral("Nummer"), QStringLiteral("Fahrzeug")});
-    TKasse->setTableName(QStringLiteral("Kasse.db"));
-    TSteuer = table("TSteuer", {QStringLiteral("Kennzeichen")});
-    TSteuer->setTableName(QStringLiteral("Steuer.db"));
-    TFahrtenbuch = table("TFahrtenbuch", {QStringLiteral("Fahrzeug")});
-    TFahrtenbuch->setTableName(QStringLiteral("Fahrtenbuch.db"));
-    TErgebnis = table("TErgebnis");
-    TErgebnis->setTableName(QStringLiteral("Ergebnis.db"));
-    TTanken = table("TTanken", {QStringLiteral("Kennzeichen")});
-    TTanken->setTableName(QStringLiteral("Tanken.db"));
-    TReparaturen = table("TReparaturen", {QStringLiteral("Kennzeichen")});
-    TReparaturen->setTableName(QStringLiteral("Reparatur.db"));
-    QKasse = query("QKasse");
-    QTanken = query("QTanken");
-    QReparatur = query("QReparatur");
-    Suche = query("Suche");
-    TArchiv = table("TArchiv");
-    TArchiv->setTableName(QStringLiteral("Archiv.db"));
-    TSysop = table("TSysop");
-    TSysop->setTableName(QStringLiteral("xy.db"));
-    VorlagenDaten = table("VorlagenDaten");
-    VorlagenDaten->setTableName(QStringLiteral("Vorlagen.DB"));
+    m_vehicles = table("MasterTable");
+    m_vehicles->setTableName(QStringLiteral("Master.db"));
+    m_vehicles->setRequiredFieldNames(VehicleFields);
+    m_appointments = table("TTermine", {QStringLiteral("Fahrzeug")});
+    m_appointments->setTableName(QStringLiteral("Termine.DB"));
+    m_persons = table("TPersonen");
+    m_persons->setTableName(QStringLiteral("Personen.db"));
+    m_cashBook = table("TKasse", {QStringLiteral("Nummer"), QStringLiteral("Fahrzeug")});
+    m_cashBook->setTableName(QStringLiteral("Kasse.db"));
+    m_taxes = table("TSteuer", {QStringLiteral("Kennzeichen")});
+    m_taxes->setTableName(QStringLiteral("Steuer.db"));
+    m_tripLog = table("TFahrtenbuch", {QStringLiteral("Fahrzeug")});
+    m_tripLog->setTableName(QStringLiteral("Fahrtenbuch.db"));
+    m_searchResult = table("TErgebnis");
+    m_searchResult->setTableName(QStringLiteral("Ergebnis.db"));
+    m_refuellings = table("TTanken", {QStringLiteral("Kennzeichen")});
+    m_refuellings->setTableName(QStringLiteral("Tanken.db"));
+    m_repairs = table("TReparaturen", {QStringLiteral("Kennzeichen")});
+    m_repairs->setTableName(QStringLiteral("Reparatur.db"));
+    m_cashBookEvaluation = query("QKasse");
+    m_fuelEvaluation = query("QTanken");
+    m_repairEvaluation = query("QReparatur");
+    m_sortQuery = query("Suche");
+    m_archive = table("TArchiv");
+    m_archive->setTableName(QStringLiteral("Archiv.db"));
+    m_operators = table("TSysop");
+    m_operators->setTableName(QStringLiteral("xy.db"));
+    m_templates = table("VorlagenDaten");
+    m_templates->setTableName(QStringLiteral("Vorlagen.DB"));
 
     const QStringList plate{QStringLiteral("Kennzeichen")};
-    TTermine->setMasterLink(MasterTable, plate);
-    TSteuer->setMasterLink(MasterTable, plate);
-    TFahrtenbuch->setMasterLink(MasterTable, plate);
-    TTanken->setMasterLink(MasterTable, plate);
-    TReparaturen->setMasterLink(MasterTable, plate);
-    TKasse->setMasterLink(MasterTable, {QStringLiteral("Index"), QStringLiteral("Kennzeichen")});
+    m_appointments->setMasterLink(m_vehicles, plate);
+    m_taxes->setMasterLink(m_vehicles, plate);
+    m_tripLog->setMasterLink(m_vehicles, plate);
+    m_refuellings->setMasterLink(m_vehicles, plate);
+    m_repairs->setMasterLink(m_vehicles, plate);
+    m_cashBook->setMasterLink(m_vehicles, {QStringLiteral("Index"), QStringLiteral("Kennzeichen")});
 
-    MasterTable->afterPost = [this](DataSet&) {
+    m_vehicles->afterPost = [this](DataSet&) {
         MasterTableAfterPost();
     };
-    MasterTable->beforeDelete = [this](DataSet&) {
+    m_vehicles->beforeDelete = [this](DataSet&) {
         MasterTableBeforeDelete();
     };
-    MasterTable->afterDelete = [this](DataSet&) {
+    m_vehicles->afterDelete = [this](DataSet&) {
         MasterTableAfterDelete();
     };
-    TPersonen->beforePost = [this](DataSet&) {
+    m_persons->beforePost = [this](DataSet&) {
         TPersonenBeforePost();
     };
     for (const QString& time : {QStringLiteral("Abfahrt Zeit"), QStringLiteral("Ankunft Zeit")}) {
-        TFahrtenbuch->setFieldCheck(
+        m_tripLog->setFieldCheck(
             time, [time](const QVariant& stored) { checkTripTime(time, stored.toString()); });
     }
-    TPersonen->beforeDelete = [this](DataSet&) {
+    m_persons->beforeDelete = [this](DataSet&) {
         TPersonenBeforeDelete();
     };
     // A repair or refuelling is dated today unless the user types another day; the period
     // evaluation of the repairs reads this date.
-    TReparaturen->onNewRecord = [](DataSet& repair) {
+    m_repairs->onNewRecord = [](DataSet& repair) {
         repair.setValue(QStringLiteral("Datum"), Clock::today());
     };
-    TTanken->onNewRecord = [](DataSet& refuelling) {
+    m_refuellings->onNewRecord = [](DataSet& refuelling) {
         refuelling.setValue(QStringLiteral("Datum"), Clock::today());
     };
 
@@ -199,22 +229,22 @@ void TStammForm::createDataObjects() {
         s->setObjectName(QLatin1String(name));
         return s;
     };
-    DSMaster = source("DSMaster", MasterTable);
-    DSTermine = source("DSTermine", TTermine);
-    DSSteuer = source("DSSteuer", TSteuer);
-    DSKasse = source("DSKasse", TKasse);
-    DSFahrtenbuch = source("DSFahrtenbuch", TFahrtenbuch);
-    DSTanken = source("DSTanken", TTanken);
-    DSReparaturen = source("DSReparaturen", TReparaturen);
-    DSPersonen = source("DSPersonen", TPersonen);
-    DSVorlagen = source("DSVorlagen", VorlagenDaten);
+    m_vehiclesSource = source("DSMaster", m_vehicles);
+    m_appointmentsSource = source("DSTermine", m_appointments);
+    m_taxesSource = source("DSSteuer", m_taxes);
+    m_cashBookSource = source("DSKasse", m_cashBook);
+    m_tripLogSource = source("DSFahrtenbuch", m_tripLog);
+    m_refuellingsSource = source("DSTanken", m_refuellings);
+    m_repairsSource = source("DSReparaturen", m_repairs);
+    m_personsSource = source("DSPersonen", m_persons);
+    m_templatesSource = source("DSVorlagen", m_templates);
 
-    QVModal1 = new TQVModal(this);
-    QVModal1->setObjectName(QStringLiteral("QVModal1"));
-    QVModal1->setSingle(TQVModal::Yes);
-    QVModal1->setLanguageCodeLetter(TQVComponent::German);
-    QVModal1->setCaptionBeginColor(Qt::black);
-    QVModal1->setCaptionEndColor(QColor(0x80, 0x00, 0x80));
+    m_templateEditor = new TQVModal(this);
+    m_templateEditor->setObjectName(QStringLiteral("QVModal1"));
+    m_templateEditor->setSingle(TQVModal::Yes);
+    m_templateEditor->setLanguageCodeLetter(TQVComponent::German);
+    m_templateEditor->setCaptionBeginColor(Qt::black);
+    m_templateEditor->setCaptionEndColor(QColor(0x80, 0x00, 0x80));
 }
 
 void TStammForm::runGuarded(const std::function<void()>& handler) {
@@ -231,26 +261,23 @@ void TStammForm::runGuarded(const std::function<void()>& handler) {
 // Start-up -------------------------------------------------------------------
 
 void TStammForm::FormCreate() {
-    ProgramFolder = normalizeProgramFolder(QDir::cleanPath(ProgramFolder));
     SettingsStore store;
     store.open(SettingsStore::ProgramKey);
-    Settings.read(store, ProgramFolder);
+    m_settings.read(store, m_programFolder);
     store.close();
-    DataPath = Settings.dataPath;
-    NetPath = Settings.netPath;
     placeWindow();
     SetupComponents();
     ApplySettings();
 }
 
 void TStammForm::placeWindow() {
-    if (Settings.windowStored) {
-        move(Settings.fensterLeft, Settings.fensterTop);
-        resize(Settings.fensterWidth, Settings.fensterHeight);
+    if (m_settings.windowStored) {
+        move(m_settings.fensterLeft, m_settings.fensterTop);
+        resize(m_settings.fensterWidth, m_settings.fensterHeight);
     } else {
         placeOnFirstStart();
     }
-    if (auto state = windowStateFromFensterStatus(Settings.fensterStatus))
+    if (auto state = windowStateFromFensterStatus(m_settings.fensterStatus))
         setWindowState(*state);
 }
 
@@ -264,16 +291,16 @@ void TStammForm::placeOnFirstStart() {
     const int formWidth = form ? form->sizeHint().width() : 700;
     const int formHeight = form ? form->minimumSizeHint().height() : 420;
     const int tabChrome = 110; // tab bar, navigator, margins
-    Settings.tabelle1 = std::max(Settings.tabelle1, formHeight + tabChrome);
-    Settings.tabelle2 = std::max(Settings.tabelle2, formWidth + 40);
+    m_settings.tabelle1 = std::max(m_settings.tabelle1, formHeight + tabChrome);
+    m_settings.tabelle2 = std::max(m_settings.tabelle2, formWidth + 40);
 
-    const int rowHeight = DBGMaster->verticalHeader()->defaultSectionSize();
-    const int list = DBGMaster->horizontalHeader()->sizeHint().height() +
-                     FirstStartVehicles * rowHeight + 2 * DBGMaster->frameWidth() + 4;
-    const int height = menuBar()->sizeHint().height() + TopPanel->sizeHint().height() +
-                       Settings.tabelle1 + HorizontalSplitter->handleWidth() + list +
+    const int rowHeight = m_vehicleGrid->verticalHeader()->defaultSectionSize();
+    const int list = m_vehicleGrid->horizontalHeader()->sizeHint().height() +
+                     FirstStartVehicles * rowHeight + 2 * m_vehicleGrid->frameWidth() + 4;
+    const int height = menuBar()->sizeHint().height() + m_toolBar->sizeHint().height() +
+                       m_settings.tabelle1 + m_upperPartAndList->handleWidth() + list +
                        statusBar()->sizeHint().height() + 8;
-    const int width = Settings.tabelle2 + VerticalSplitter->handleWidth() + 320;
+    const int width = m_settings.tabelle2 + m_tabsAndReminders->handleWidth() + 320;
     const QSize wanted(width, height);
 
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -291,26 +318,24 @@ void TStammForm::placeOnFirstStart() {
 
 void TStammForm::setDataFolders() {
     for (DataSet* ds : std::initializer_list<DataSet*>{
-             MasterTable, TTermine, TPersonen, TKasse, TSteuer, TFahrtenbuch, TErgebnis, TTanken,
-             TReparaturen, QKasse, QTanken, QReparatur, Suche, TArchiv, TSysop, VorlagenDaten}) {
+             m_vehicles, m_appointments, m_persons, m_cashBook, m_taxes, m_tripLog, m_searchResult,
+             m_refuellings, m_repairs, m_cashBookEvaluation, m_fuelEvaluation, m_repairEvaluation,
+             m_sortQuery, m_archive, m_operators, m_templates}) {
         if (ds && !ds->isActive())
-            ds->setFolder(ProgramFolder);
+            ds->setFolder(m_programFolder);
     }
 }
 
 void TStammForm::SetupComponents() {
-    setupReportComponents();
-    QVModal1->setPath(ProgramFolder);
-    QVModal1->setTable(QStringLiteral("Vorlagen.db"));
-    setupSearchComponents();
+    m_templateEditor->setPath(m_programFolder);
+    m_templateEditor->setTable(QStringLiteral("Vorlagen.db"));
     if (!m_startScreen) {
         auto* screen = new StartScreen(this);
         screen->version = StartScreenVersion;
         screen->releaseDate = StartScreenDate;
-        screen->picturePath = ProgramFolder + QStringLiteral("/test.bmp");
+        screen->picturePath = m_programFolder + QStringLiteral("/test.bmp");
         m_startScreen = screen;
     }
-    setupUtilityComponents();
     setupBackupComponents();
     setDataFolders();
     try {
@@ -319,10 +344,10 @@ void TStammForm::SetupComponents() {
         // A table that cannot be read: say which, and offer the last backup;
         // then the user may name the folder of the backup archive. Start-up
         // goes on either way.
-        if (offerLastBackup(firstClosedWorkingTable(), e.message()))
+        if (m_backup->offerLastBackup(firstClosedWorkingTable(), e.message()))
             return;
         if (std::optional<QString> folder = chooseFolder()) {
-            DataPath = *folder;
+            m_settings.dataPath = *folder;
             setDataFolders();
             try {
                 OpenDataTables();
@@ -332,25 +357,19 @@ void TStammForm::SetupComponents() {
     }
 }
 
-// The folder chooser component of the window, or the plain folder dialog
-// while there is none.
+// The folder chooser component of the window.
 std::optional<QString> TStammForm::chooseFolder() {
-    if (QVPath1) {
-        if (!QVPath1->Execute())
-            return std::nullopt;
-        return QVPath1->path();
-    }
-    DialogService::FolderRequest request;
-    request.startFolder = DataPath;
-    request.parent = this;
-    return DialogService::instance().chooseFolder(request);
+    TQVPath& chooser = folderChooser();
+    if (!chooser.Execute())
+        return std::nullopt;
+    return chooser.path();
 }
 
 // The working tables open in a fixed order: the first one still closed is the
 // one that failed.
 QString TStammForm::firstClosedWorkingTable() const {
-    for (const Table* t : {MasterTable, TPersonen, TTermine, TKasse, TSteuer, TFahrtenbuch,
-                           TReparaturen, VorlagenDaten, TTanken}) {
+    for (const Table* t : {m_vehicles, m_persons, m_appointments, m_cashBook, m_taxes, m_tripLog,
+                           m_repairs, m_templates, m_refuellings}) {
         if (t && !t->isActive())
             return t->tableName();
     }
@@ -358,8 +377,8 @@ QString TStammForm::firstClosedWorkingTable() const {
 }
 
 void TStammForm::OpenDataTables() {
-    for (Table* t : {MasterTable, TPersonen, TTermine, TKasse, TSteuer, TFahrtenbuch, TReparaturen,
-                     VorlagenDaten, TTanken}) {
+    for (Table* t : {m_vehicles, m_persons, m_appointments, m_cashBook, m_taxes, m_tripLog,
+                     m_repairs, m_templates, m_refuellings}) {
         if (t)
             t->open();
     }
@@ -367,25 +386,28 @@ void TStammForm::OpenDataTables() {
 
 void TStammForm::CloseDataTables() {
     for (DataSet* ds : std::initializer_list<DataSet*>{
-             MasterTable, TTermine, TPersonen, TKasse, TSteuer, TFahrtenbuch, TErgebnis, TTanken,
-             TReparaturen, QKasse, QTanken, QReparatur, Suche, TArchiv, TSysop, VorlagenDaten}) {
+             m_vehicles, m_appointments, m_persons, m_cashBook, m_taxes, m_tripLog, m_searchResult,
+             m_refuellings, m_repairs, m_cashBookEvaluation, m_fuelEvaluation, m_repairEvaluation,
+             m_sortQuery, m_archive, m_operators, m_templates}) {
         if (ds)
             ds->close();
     }
 }
 
 void TStammForm::ApplySettings() {
-    showFreeFieldCaption(LSonstiges1, Settings.own1);
-    showFreeFieldCaption(LSonstiges2, Settings.own2);
+    showFreeFieldCaption(m_freeField1Caption, m_settings.own1);
+    showFreeFieldCaption(m_freeField2Caption, m_settings.own2);
     emit settingsApplied();
     // Hints: the window's tool tips are filtered while the setting is off.
-    if (VerticalSplitter) {
-        const int total = std::max(VerticalSplitter->width(), Settings.tabelle2 + 100);
-        VerticalSplitter->setSizes({Settings.tabelle2, std::max(1, total - Settings.tabelle2)});
+    if (m_tabsAndReminders) {
+        const int total = std::max(m_tabsAndReminders->width(), m_settings.tabelle2 + 100);
+        m_tabsAndReminders->setSizes(
+            {m_settings.tabelle2, std::max(1, total - m_settings.tabelle2)});
     }
-    if (HorizontalSplitter) {
-        const int total = std::max(HorizontalSplitter->height(), Settings.tabelle1 + 100);
-        HorizontalSplitter->setSizes({Settings.tabelle1, std::max(1, total - Settings.tabelle1)});
+    if (m_upperPartAndList) {
+        const int total = std::max(m_upperPartAndList->height(), m_settings.tabelle1 + 100);
+        m_upperPartAndList->setSizes(
+            {m_settings.tabelle1, std::max(1, total - m_settings.tabelle1)});
     }
 }
 
@@ -414,36 +436,34 @@ void TStammForm::FormShow() {
         screen->showFor(StartScreenMs);
     runGuarded([this] { CheckDueDates(); });
     runGuarded([this] { RefreshChoiceLists(); });
-    CurrentTableName = QStringLiteral("Master.db");
+    m_currentTableName = QStringLiteral("Master.db");
     runGuarded([this] { showTipOfTheDay(); });
 }
 
 // Shut-down ------------------------------------------------------------------
 
 bool TStammForm::FormClose() {
-    Settings.tabelle1 = POben ? POben->height() : Settings.tabelle1;
-    Settings.tabelle2 = PageControl1 ? PageControl1->width() : Settings.tabelle2;
+    m_settings.tabelle1 = m_upperPart ? m_upperPart->height() : m_settings.tabelle1;
+    m_settings.tabelle2 = m_tabs ? m_tabs->width() : m_settings.tabelle2;
     // A maximised or minimised window keeps the size it has when restored.
     const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     const QRect frame = isMaximized() || isMinimized() ? normalGeometry() : frameGeometry();
     if (normal.isValid()) {
-        Settings.fensterHeight = normal.height();
-        Settings.fensterTop = frame.top();
-        Settings.fensterLeft = frame.left();
-        Settings.fensterWidth = normal.width();
+        m_settings.fensterHeight = normal.height();
+        m_settings.fensterTop = frame.top();
+        m_settings.fensterLeft = frame.left();
+        m_settings.fensterWidth = normal.width();
     }
-    Settings.fensterStatus = fensterStatusFromWindowState(windowState());
+    m_settings.fensterStatus = fensterStatusFromWindowState(windowState());
     if (!DialogService::instance().confirm(QStringLiteral("Programm beenden ?"), this))
         return false;
     // What was typed and not saved is saved or dropped by the user's word.
     if (!AskToSavePendingEdits())
         return false;
-    Settings.dataPath = DataPath;
-    Settings.netPath = NetPath;
     SettingsStore store;
     bool written = store.open(SettingsStore::ProgramKey);
     if (written) {
-        Settings.write(store);
+        m_settings.write(store);
         written = store.close();
     }
     if (!written)
@@ -474,13 +494,13 @@ void TStammForm::Beenden1Click() {
 void TStammForm::PageControl1Change(int index) {
     auto* taxes = findChild<QMenu*>(QStringLiteral("SteuernVersicherung1"));
     const QList<std::pair<QAction*, int>> tabReports{{taxes ? taxes->menuAction() : nullptr, 2},
-                                                     {Details1, 2},
-                                                     {Liste1, 2},
-                                                     {Termine2, 1},
-                                                     {Ausgaben2, 3},
-                                                     {Fahrtenbuch1, 4},
-                                                     {Tankbericht1, 5},
-                                                     {Reparaturbericht1, 6}};
+                                                     {m_taxDetailsReport, 2},
+                                                     {m_taxListReport, 2},
+                                                     {m_appointmentsReport, 1},
+                                                     {m_cashBookReport, 3},
+                                                     {m_tripLogReport, 4},
+                                                     {m_fuelReport, 5},
+                                                     {m_repairReport, 6}};
     for (const auto& [entry, tab] : tabReports) {
         if (entry)
             entry->setEnabled(tab == index);
@@ -488,7 +508,7 @@ void TStammForm::PageControl1Change(int index) {
 }
 
 void TStammForm::TBHelpClick() {
-    const QString helpFile = ProgramFolder + QStringLiteral("/language/PDrov.html");
+    const QString helpFile = m_programFolder + QStringLiteral("/language/PDrov.html");
     if (!m_helpWindow)
         m_helpWindow = new HelpWindow(nullptr);
     auto* help = static_cast<HelpWindow*>(m_helpWindow.data());
@@ -505,8 +525,8 @@ void TStammForm::TBHelpClick() {
 }
 
 void TStammForm::Einstellungen1Click() {
-    if (SetupForm)
-        SetupForm->exec();
+    if (m_setupForm)
+        m_setupForm->exec();
 }
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -25,10 +26,19 @@ class QWidget;
 
 namespace qv {
 
+class BackupFileCommands;
+class CashBookPanel;
+class ChartCommands;
 class DataSource;
 class ReportCommands;
+struct EvaluationTotals;
 class DBGrid;
+class ExportCommands;
+class FuelPanel;
+class ImportCommands;
 class Query;
+class RepairPanel;
+class SearchCommands;
 class Table;
 class TPersonForm;
 class TQVCalculator;
@@ -40,20 +50,25 @@ class TQVSearch;
 class TQVTipOfTheDay;
 class TSetupForm;
 class TSysopForm;
-class TZipArchiver;
+class UtilityCommands;
+class TStammForm;
 
-// The main window: owns every table and query object and every component,
-// shows the vehicle list and the current vehicle's records on seven tabs, and
-// carries every command of the program as one of its handlers.
+namespace stammform {
+void buildMainMenu(TStammForm& form);
+QWidget* buildToolBar(TStammForm& form);
+QWidget* buildVehiclePage(TStammForm& form);
+QWidget* buildTaxInsurancePage(TStammForm& form);
+} // namespace stammform
+
+// The main window: owns every table and query object, shows the vehicle list
+// and the current vehicle's records on seven tabs, and carries every command
+// of the program as one of its handlers.
 //
-// The handlers of each subsystem live in that subsystem's folder:
-//   src/main/widgets/TStammForm*.cpp         start-up, layout, templates, vehicle rules,
-//                                             persons, reminders
-//   src/evaluations/widgets/TStammForm_Evaluations.cpp
-//   src/search/widgets/TStammForm_Search.cpp
-//   src/backup/widgets/TStammForm_Backup.cpp
-//   src/reports/widgets/TStammForm_Reports.cpp
-//   src/components/widgets/TStammForm_Utilities.cpp
+// The work of each subsystem is done by its part of the window (the panels of
+// the evaluation tabs, the search, backup, export, chart, import and utility
+// commands), which receives only what it needs; the window builds the parts,
+// wires menus and tool bar to its handlers, and each handler of a part is one
+// call into it (src/main/widgets/TStammForm_Parts.cpp).
 class TStammForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -62,126 +77,63 @@ public:
     explicit TStammForm(const QString& programFolder, QWidget* parent = nullptr);
     ~TStammForm() override;
 
-    // Process-wide values
-    QString ProgramFolder;    // without trailing separator
-    QString DataPath;         // "Datenpfad": standard backup folder
-    QString NetPath;          // "Netzpfad": network backup folder
-    QString CurrentTableName; // "Master.db" or "Ergebnis.db"
-    AppSettings Settings;     // read at start, written at shut-down
-    bool SkipDeleteConfirmation = false;
+    // The folder of the tables and side files, normalised once (without a
+    // trailing separator).
+    const QString& programFolder() const { return m_programFolder; }
+    // "Master.db" or "Ergebnis.db": what the vehicle list shows.
+    const QString& currentTableName() const { return m_currentTableName; }
+    void setCurrentTableName(const QString& name) { m_currentTableName = name; }
+    // Read at start, written at shut-down; the settings window edits them.
+    AppSettings& settings() { return m_settings; }
+    const AppSettings& settings() const { return m_settings; }
+    // While a vehicle goes to the archive, the deletion asks nothing more.
+    bool skipsDeleteConfirmation() const { return m_skipDeleteConfirmation; }
     // The vehicle list shows at least this many rows on the first start.
     static constexpr int FirstStartVehicles = 15;
 
-    // The sixteen table and query objects, in the order start-up points them
-    // at the program folder.
-    Table* MasterTable = nullptr;
-    Table* TTermine = nullptr;
-    Table* TPersonen = nullptr;
-    Table* TKasse = nullptr;
-    Table* TSteuer = nullptr;
-    Table* TFahrtenbuch = nullptr;
-    Table* TErgebnis = nullptr;
-    Table* TTanken = nullptr;
-    Table* TReparaturen = nullptr;
-    Query* QKasse = nullptr;
-    Query* QTanken = nullptr;
-    Query* QReparatur = nullptr;
-    Query* Suche = nullptr;
-    Table* TArchiv = nullptr;
-    Table* TSysop = nullptr;
-    Table* VorlagenDaten = nullptr;
+    // The table and query objects (the design's names are their objectNames).
+    Table* vehicles() const { return m_vehicles; }                     // MasterTable
+    Table* appointments() const { return m_appointments; }             // TTermine
+    Table* persons() const { return m_persons; }                       // TPersonen
+    Table* cashBook() const { return m_cashBook; }                     // TKasse
+    Table* taxes() const { return m_taxes; }                           // TSteuer
+    Table* tripLog() const { return m_tripLog; }                       // TFahrtenbuch
+    Table* searchResult() const { return m_searchResult; }             // TErgebnis
+    Table* refuellings() const { return m_refuellings; }               // TTanken
+    Table* repairs() const { return m_repairs; }                       // TReparaturen
+    Query* cashBookEvaluation() const { return m_cashBookEvaluation; } // QKasse
+    Query* fuelEvaluation() const { return m_fuelEvaluation; }         // QTanken
+    Query* repairEvaluation() const { return m_repairEvaluation; }     // QReparatur
+    Query* sortQuery() const { return m_sortQuery; }                   // Suche
+    Table* archive() const { return m_archive; }                       // TArchiv
+    Table* operators() const { return m_operators; }                   // TSysop
+    Table* templates() const { return m_templates; }                   // VorlagenDaten
 
-    // Data sources the controls and reports bind to.
-    DataSource* DSMaster = nullptr;
-    DataSource* DSTermine = nullptr;
-    DataSource* DSSteuer = nullptr;
-    DataSource* DSKasse = nullptr;
-    DataSource* DSFahrtenbuch = nullptr;
-    DataSource* DSTanken = nullptr;
-    DataSource* DSReparaturen = nullptr;
-    DataSource* DSPersonen = nullptr;
-    DataSource* DSVorlagen = nullptr;
+    // The data sources the data-aware controls bind to.
+    DataSource* vehiclesSource() const { return m_vehiclesSource; }         // DSMaster
+    DataSource* appointmentsSource() const { return m_appointmentsSource; } // DSTermine
+    DataSource* taxesSource() const { return m_taxesSource; }               // DSSteuer
+    DataSource* tripLogSource() const { return m_tripLogSource; }           // DSFahrtenbuch
+    DataSource* cashBookSource() const { return m_cashBookSource; }         // DSKasse
+    DataSource* refuellingsSource() const { return m_refuellingsSource; }   // DSTanken
+    DataSource* repairsSource() const { return m_repairsSource; }           // DSReparaturen
+    DataSource* personsSource() const { return m_personsSource; }           // DSPersonen
+    DataSource* templatesSource() const { return m_templatesSource; }       // DSVorlagen
 
     // Components
-    TQVModal* QVModal1 = nullptr;
-    TQVPath* QVPath1 = nullptr;
-    TQVSearch* QVSearch1 = nullptr;
-    TQVQuery* QVQuery1 = nullptr;
-    TZipArchiver* ZipArchiver1 = nullptr;
-    TQVCalculator* QVCalculator1 = nullptr;
-    TQVTipOfTheDay* QVTipOfTheDay1 = nullptr;
-    TQVInformation* QVInformation1 = nullptr;
+    TQVModal* templateEditor() const { return m_templateEditor; } // QVModal1
+    TQVPath& folderChooser() const;
+    TQVSearch& quickSearch() const;
+    TQVQuery& queryDialog() const;
+    TQVCalculator& calculator() const;
+    TQVTipOfTheDay& tipOfTheDay() const;
+    TQVInformation& information() const;
 
-    // The other windows made at start (set by the start-up after creation).
-    QPointer<TPersonForm> PersonForm;
-    QPointer<TSetupForm> SetupForm;
-    QPointer<TSysopForm> SysopForm;
-
-    // Controls named by the design (objectName = member name).
-    QWidget* TopPanel = nullptr;
-    QWidget* POben = nullptr;
-    QSplitter* VerticalSplitter = nullptr;   // tabs | reminder boxes
-    QSplitter* HorizontalSplitter = nullptr; // upper part / vehicle grid
-    QTabWidget* PageControl1 = nullptr;
-    QTextEdit* RichEdit1 = nullptr; // "Termine diesen Monat"
-    QTextEdit* RichEdit2 = nullptr; // "Termine nächsten Monat"
-    DBGrid* DBGMaster = nullptr;
-    DBGrid* DBGTermine = nullptr;
-    DBGrid* DBGKasse = nullptr;
-    DBGrid* DBGFahrtenbuch = nullptr;
-    DBGrid* DBGTanken = nullptr;
-    DBGrid* DBGReparaturen = nullptr;
-    // The bar above the vehicle list while it shows a search result.
-    QWidget* PSuchergebnis = nullptr;
-    QLabel* LSuchergebnis = nullptr;
-    QToolButton* TBSuchergebnisStandard = nullptr;
-    QLabel* LSonstiges1 = nullptr; // caption of the free field 1 ("Own1")
-    QLabel* LSonstiges2 = nullptr;
-
-    // Menu entries the handlers enable or disable ("Drucken").
-    QAction* Details1 = nullptr;     // "Steuern/Versicherung" > "Details"
-    QAction* Liste1 = nullptr;       // "Steuern/Versicherung" > "Liste"
-    QAction* Termine2 = nullptr;     // "Termine"
-    QAction* Ausgaben2 = nullptr;    // "Ausgaben"
-    QAction* Fahrtenbuch1 = nullptr; // "Fahrtenbuch"
-    QAction* Tankbericht1 = nullptr; // "Tankbericht"
-    QAction* Reparaturbericht1 = nullptr;
-
-    // Evaluation panels (tabs "Ausgaben", "Tanken", "Reparaturen").
-    QWidget* KassenTopPanel = nullptr;
-    QLabel* Label22 = nullptr;
-    QLabel* KasseBetrag = nullptr;
-    QToolButton* TBKasseAusfuehren = nullptr;
-    QToolButton* TBKasseBearbeiten = nullptr;
-    QRadioButton* RBNichts = nullptr;
-    QRadioButton* RBAusgabeArt = nullptr;
-    QComboBox* CBAusgabeArt = nullptr;
-    QRadioButton* RBZeitraum = nullptr;
-    QLineEdit* Ezeitraum1 = nullptr;
-    QLineEdit* Ezeitraum2 = nullptr;
-    QCheckBox* CBDieses = nullptr;
-
-    QWidget* PTankenTop = nullptr;
-    QLabel* Label23 = nullptr;
-    QLabel* TankDurchschnitt = nullptr;
-    QToolButton* TBTankenExec = nullptr;
-    QToolButton* TBTankenNormal = nullptr;
-    QToolButton* TBQTanken = nullptr;
-    QCheckBox* CBFahrzeug = nullptr;
-    QRadioButton* RBKeinFahrer = nullptr;
-    QRadioButton* RBTankenFahrer = nullptr;
-    QComboBox* CBTanken = nullptr;
-
-    QWidget* PReparaturenTop = nullptr;
-    QLabel* ReparaturKosten = nullptr;
-    QLabel* ReparaturTage = nullptr;
-    QToolButton* TBReparaturenAusfuehren = nullptr;
-    QToolButton* TBReparaturNormal = nullptr;
-    QCheckBox* CBFahrzeugReparatur = nullptr;
-    QRadioButton* RBKomplett = nullptr;
-    QRadioButton* RBZeitraumReparatur = nullptr;
-    QLineEdit* MERep1 = nullptr;
-    QLineEdit* MERep2 = nullptr;
+    // The other windows, made by the start-up after the window.
+    void setOtherWindows(TPersonForm* persons, TSetupForm* setup, TSysopForm* sysop);
+    TPersonForm* personForm() const;
+    TSetupForm* setupForm() const;
+    TSysopForm* sysopForm() const;
 
     // --- Start-up, settings, shut-down (src/main/widgets/TStammForm.cpp) ---
     void FormCreate();
@@ -228,10 +180,7 @@ public:
     void TopPanelClick();
     void CheckDueDates();
 
-    // --- Evaluations (src/evaluations/widgets/TStammForm_Evaluations.cpp) ---
-    QWidget* buildCashBookPanel();
-    QWidget* buildFuelPanel();
-    QWidget* buildRepairPanel();
+    // --- Evaluations (the panels of the tabs, the charts and the import) ---
     void TBTankenExecClick();
     void TBTankenNormalClick();
     void TBQTankenClick();
@@ -244,12 +193,10 @@ public:
     void RBZeitraumClick();
     void RBNichtsClick();
     void DBGKasseEnter();
-    // (src/evaluations/widgets/TStammForm_Charts.cpp)
     void DiagrammeClick();
     void TankabrechnungClick();
 
-    // --- Search and sort (src/search/widgets/TStammForm_Search.cpp) ---
-    void setupSearchComponents();
+    // --- Search and sort ---
     void TBStandardClick();
     void TBSFahrerClick();
     void SucheeinerFahrgestellnummer1Click();
@@ -261,11 +208,9 @@ public:
     void showVehicleListMode();
     static QString searchResultText(int vehicles);
 
-    // --- Backup (src/backup/widgets/TStammForm_Backup.cpp) ---
+    // --- Backup ---
+    // Undoes a restore that a crash interrupted; before any table opens.
     void setupBackupComponents();
-    // Start-up found `table` unreadable: says so and offers the last backup
-    // of the data folder. True when it was loaded and the tables are open.
-    bool offerLastBackup(const QString& table, const QString& reason);
     void Laden1Click();
     void LadenausDatenpfad1Click();
     void Speichern1Click();
@@ -273,9 +218,7 @@ public:
     void NetzSicherung1Click();
     void AlteTabellen1Click();
 
-    // --- Reports and table print (src/reports/widgets/TStammForm_Reports.cpp) ---
-    void setupReportComponents();
-    std::shared_ptr<ReportCommands> reportCommands; // the printing commands
+    // --- Reports and table print ---
     void AktuelleFahrzeugliste1Click();
     void Druckeinrichtung1Click();
     void Personenliste1Click();
@@ -288,12 +231,11 @@ public:
     void Tankbericht1Click();
     void Reparaturbericht1Click();
 
-    // --- Utilities (src/components/widgets/TStammForm_Utilities.cpp) ---
-    void setupUtilityComponents();
+    // --- Utilities and export ---
     void showTipOfTheDay();
     void TBEuroClick();
     void Sonstiges2Click();
-    void ExportierenClick(); // src/components/widgets/TStammForm_Export.cpp
+    void ExportierenClick();
 
     // --- Edits not yet saved (src/main/widgets/TStammForm_PendingEdits.cpp) ---
     // Whether a record of the window's tables (or a grid cell being typed)
@@ -324,7 +266,93 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend void stammform::buildMainMenu(TStammForm& form);
+    friend QWidget* stammform::buildToolBar(TStammForm& form);
+    friend QWidget* stammform::buildVehiclePage(TStammForm& form);
+    friend QWidget* stammform::buildTaxInsurancePage(TStammForm& form);
+
+    QString m_programFolder;
+    QString m_currentTableName;
+    AppSettings m_settings;
+    bool m_skipDeleteConfirmation = false;
+
+    // The sixteen table and query objects, in the order start-up points them
+    // at the program folder.
+    Table* m_vehicles = nullptr;
+    Table* m_appointments = nullptr;
+    Table* m_persons = nullptr;
+    Table* m_cashBook = nullptr;
+    Table* m_taxes = nullptr;
+    Table* m_tripLog = nullptr;
+    Table* m_searchResult = nullptr;
+    Table* m_refuellings = nullptr;
+    Table* m_repairs = nullptr;
+    Query* m_cashBookEvaluation = nullptr;
+    Query* m_fuelEvaluation = nullptr;
+    Query* m_repairEvaluation = nullptr;
+    Query* m_sortQuery = nullptr;
+    Table* m_archive = nullptr;
+    Table* m_operators = nullptr;
+    Table* m_templates = nullptr;
+
+    // Data sources the controls bind to.
+    DataSource* m_vehiclesSource = nullptr;
+    DataSource* m_appointmentsSource = nullptr;
+    DataSource* m_taxesSource = nullptr;
+    DataSource* m_cashBookSource = nullptr;
+    DataSource* m_tripLogSource = nullptr;
+    DataSource* m_refuellingsSource = nullptr;
+    DataSource* m_repairsSource = nullptr;
+    DataSource* m_personsSource = nullptr;
+    DataSource* m_templatesSource = nullptr;
+
+    TQVModal* m_templateEditor = nullptr;
+    QPointer<TPersonForm> m_personForm;
+    QPointer<TSetupForm> m_setupForm;
+    QPointer<TSysopForm> m_sysopForm;
+
+    // Controls (their objectNames are the design's names).
+    QWidget* m_toolBar = nullptr;              // TopPanel
+    QWidget* m_upperPart = nullptr;            // POben
+    QSplitter* m_tabsAndReminders = nullptr;   // VerticalSplitter
+    QSplitter* m_upperPartAndList = nullptr;   // HorizontalSplitter
+    QTabWidget* m_tabs = nullptr;              // PageControl1
+    QTextEdit* m_remindersThisMonth = nullptr; // RichEdit1 "Termine diesen Monat"
+    QTextEdit* m_remindersNextMonth = nullptr; // RichEdit2 "Termine nächsten Monat"
+    DBGrid* m_vehicleGrid = nullptr;           // DBGMaster
+    DBGrid* m_appointmentGrid = nullptr;       // DBGTermine
+    DBGrid* m_cashBookGrid = nullptr;          // DBGKasse
+    DBGrid* m_tripLogGrid = nullptr;           // DBGFahrtenbuch
+    DBGrid* m_refuellingGrid = nullptr;        // DBGTanken
+    DBGrid* m_repairGrid = nullptr;            // DBGReparaturen
+    // The bar above the vehicle list while it shows a search result.
+    QWidget* m_resultBar = nullptr;                // PSuchergebnis
+    QLabel* m_resultText = nullptr;                // LSuchergebnis
+    QToolButton* m_resultStandardButton = nullptr; // TBSuchergebnisStandard
+    QLabel* m_freeField1Caption = nullptr;         // LSonstiges1, the free field 1 ("Own1")
+    QLabel* m_freeField2Caption = nullptr;         // LSonstiges2
+
+    // Menu entries the tab switch enables or disables ("Drucken").
+    QAction* m_taxDetailsReport = nullptr;   // "Steuern/Versicherung" > "Details"
+    QAction* m_taxListReport = nullptr;      // "Steuern/Versicherung" > "Liste"
+    QAction* m_appointmentsReport = nullptr; // "Termine"
+    QAction* m_cashBookReport = nullptr;     // "Ausgaben"
+    QAction* m_tripLogReport = nullptr;      // "Fahrtenbuch"
+    QAction* m_fuelReport = nullptr;         // "Tankbericht"
+    QAction* m_repairReport = nullptr;       // "Reparaturbericht"
+
     void buildWindow();
+    void createParts();
+    void createReportCommands();
+    EvaluationTotals evaluationTotals() const;
+    void buildEvaluationPanels();
+    // The plate of the current vehicle; empty while the list shows none.
+    QString currentPlate() const;
+    // Closing and opening the tables around a backup or take-over; the
+    // vehicle that was current is current again afterwards.
+    void closeTablesKeepingVehicle();
+    void reopenTablesAtVehicle();
+    void vehicleListSwitched(const QString& tableName);
     QWidget* buildVehicleListArea();
     void createDataObjects();
     void setDataFolders();
@@ -335,6 +363,19 @@ private:
     bool m_shownOnce = false;
     QPointer<QWidget> m_helpWindow;
     QPointer<QWidget> m_startScreen;
+    QVariant m_vehicleBeforeClose;
+
+    // The parts of the window (children of it, or owned here).
+    CashBookPanel* m_cashBookPanel = nullptr;
+    FuelPanel* m_fuelPanel = nullptr;
+    RepairPanel* m_repairPanel = nullptr;
+    std::unique_ptr<SearchCommands> m_search;
+    std::unique_ptr<BackupFileCommands> m_backup;
+    std::unique_ptr<UtilityCommands> m_utilities;
+    std::unique_ptr<ExportCommands> m_export;
+    std::unique_ptr<ChartCommands> m_charts;
+    std::unique_ptr<ImportCommands> m_import;
+    std::unique_ptr<ReportCommands> m_reports;
 };
 
 } // namespace qv

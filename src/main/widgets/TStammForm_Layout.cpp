@@ -2,6 +2,9 @@
 // tabs and the two reminder boxes, the vehicle grid and the status bar.
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/GridExport.h"
+#include "evaluations/widgets/CashBookPanel.h"
+#include "evaluations/widgets/FuelPanel.h"
+#include "evaluations/widgets/RepairPanel.h"
 #include "main/widgets/StammFormLayout.h"
 #include "main/widgets/TStammForm.h"
 
@@ -83,159 +86,161 @@ QTextEdit* reminderBox(const char* name, const QString& hint) {
 // The vehicle list with the bar that says when it shows a search result
 // rather than the register.
 QWidget* TStammForm::buildVehicleListArea() {
-    PSuchergebnis = new QFrame;
-    PSuchergebnis->setObjectName(QStringLiteral("PSuchergebnis"));
-    static_cast<QFrame*>(PSuchergebnis)->setFrameShape(QFrame::StyledPanel);
-    PSuchergebnis->setAutoFillBackground(true);
-    QPalette palette = PSuchergebnis->palette();
+    m_resultBar = new QFrame;
+    m_resultBar->setObjectName(QStringLiteral("PSuchergebnis"));
+    static_cast<QFrame*>(m_resultBar)->setFrameShape(QFrame::StyledPanel);
+    m_resultBar->setAutoFillBackground(true);
+    QPalette palette = m_resultBar->palette();
     palette.setColor(QPalette::Window, QColor(255, 243, 196));
     palette.setColor(QPalette::WindowText, Qt::black);
-    PSuchergebnis->setPalette(palette);
-    LSuchergebnis = new QLabel;
-    LSuchergebnis->setObjectName(QStringLiteral("LSuchergebnis"));
-    QFont bold = LSuchergebnis->font();
+    m_resultBar->setPalette(palette);
+    m_resultText = new QLabel;
+    m_resultText->setObjectName(QStringLiteral("LSuchergebnis"));
+    QFont bold = m_resultText->font();
     bold.setBold(true);
-    LSuchergebnis->setFont(bold);
+    m_resultText->setFont(bold);
     auto* hint =
         new QLabel(QStringLiteral("Hier wird nur gelesen; geändert wird in der Fahrzeugliste."));
     hint->setObjectName(QStringLiteral("LSuchergebnisHinweis"));
-    TBSuchergebnisStandard = new QToolButton;
-    TBSuchergebnisStandard->setObjectName(QStringLiteral("TBSuchergebnisStandard"));
-    TBSuchergebnisStandard->setText(QStringLiteral("&Standard"));
-    TBSuchergebnisStandard->setToolTip(QStringLiteral("Wieder alle Fahrzeuge zeigen"));
-    stammform::connectCommand(*this, TBSuchergebnisStandard, &TStammForm::TBStandardClick);
-    auto* bar = new QHBoxLayout(PSuchergebnis);
+    m_resultStandardButton = new QToolButton;
+    m_resultStandardButton->setObjectName(QStringLiteral("TBSuchergebnisStandard"));
+    m_resultStandardButton->setText(QStringLiteral("&Standard"));
+    m_resultStandardButton->setToolTip(QStringLiteral("Wieder alle Fahrzeuge zeigen"));
+    stammform::connectCommand(*this, m_resultStandardButton, &TStammForm::TBStandardClick);
+    auto* bar = new QHBoxLayout(m_resultBar);
     bar->setContentsMargins(6, 2, 6, 2);
-    bar->addWidget(LSuchergebnis);
+    bar->addWidget(m_resultText);
     bar->addSpacing(12);
     bar->addWidget(hint, 1);
-    bar->addWidget(TBSuchergebnisStandard);
-    PSuchergebnis->hide();
+    bar->addWidget(m_resultStandardButton);
+    m_resultBar->hide();
 
     auto* area = new QWidget;
     area->setObjectName(QStringLiteral("PFahrzeugliste"));
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(PSuchergebnis);
-    layout->addWidget(DBGMaster, 1);
+    layout->addWidget(m_resultBar);
+    layout->addWidget(m_vehicleGrid, 1);
     return area;
 }
 
 void TStammForm::buildWindow() {
     using stammform::Handler;
     stammform::buildMainMenu(*this);
-    TopPanel = stammform::buildToolBar(*this);
+    m_toolBar = stammform::buildToolBar(*this);
 
-    PageControl1 = new QTabWidget;
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
     // A narrow tab area scrolls its tabs instead of widening itself.
-    PageControl1->setUsesScrollButtons(true);
-    DBGTermine = makeGrid("DBGTermine", DSTermine,
-                          {{QStringLiteral("Fahrzeug")},
-                           {QStringLiteral("Datum")},
-                           {QStringLiteral("Art"), {}, 200},
-                           {QStringLiteral("Bemerkung"), {}, 500}});
-    DBGKasse = makeGrid("DBGKasse", DSKasse,
-                        {{QStringLiteral("Fahrzeug")},
-                         {QStringLiteral("Datum")},
-                         {QStringLiteral("Art"), {}, 200},
-                         {QStringLiteral("Betrag"), {}, 80},
-                         {QStringLiteral("Bemerkung"), {}, 300}});
-    DBGFahrtenbuch = makeGrid("DBGFahrtenbuch", DSFahrtenbuch,
+    m_tabs->setUsesScrollButtons(true);
+    m_appointmentGrid = makeGrid("DBGTermine", m_appointmentsSource,
+                                 {{QStringLiteral("Fahrzeug")},
+                                  {QStringLiteral("Datum")},
+                                  {QStringLiteral("Art"), {}, 200},
+                                  {QStringLiteral("Bemerkung"), {}, 500}});
+    m_cashBookGrid = makeGrid("DBGKasse", m_cashBookSource,
                               {{QStringLiteral("Fahrzeug")},
-                               {QStringLiteral("Abfahrt Datum")},
-                               {QStringLiteral("Abfahrt Zeit")},
-                               {QStringLiteral("Abfahrt Ort")},
-                               {QStringLiteral("Ankunft Datum")},
-                               {QStringLiteral("Ankunft Zeit")},
-                               {QStringLiteral("Ankunft Ort")},
-                               {QStringLiteral("Strecke (km)")},
-                               {QStringLiteral("Fahrzeit")},
-                               {QStringLiteral("Bemerkung")}});
-    DBGTanken = makeGrid("DBGTanken", DSTanken,
-                         {{QStringLiteral("Kennzeichen")},
-                          {QStringLiteral("Fahrer"), {}, 200},
-                          {QStringLiteral("Km-Stand")},
-                          {QStringLiteral("Km")},
-                          {QStringLiteral("Liter")},
-                          {QStringLiteral("Durchschnitt")},
-                          {QStringLiteral("Literpreis")},
-                          {QStringLiteral("Betrag")},
-                          {QStringLiteral("Datum")}});
+                               {QStringLiteral("Datum")},
+                               {QStringLiteral("Art"), {}, 200},
+                               {QStringLiteral("Betrag"), {}, 80},
+                               {QStringLiteral("Bemerkung"), {}, 300}});
+    m_tripLogGrid = makeGrid("DBGFahrtenbuch", m_tripLogSource,
+                             {{QStringLiteral("Fahrzeug")},
+                              {QStringLiteral("Abfahrt Datum")},
+                              {QStringLiteral("Abfahrt Zeit")},
+                              {QStringLiteral("Abfahrt Ort")},
+                              {QStringLiteral("Ankunft Datum")},
+                              {QStringLiteral("Ankunft Zeit")},
+                              {QStringLiteral("Ankunft Ort")},
+                              {QStringLiteral("Strecke (km)")},
+                              {QStringLiteral("Fahrzeit")},
+                              {QStringLiteral("Bemerkung")}});
+    m_refuellingGrid = makeGrid("DBGTanken", m_refuellingsSource,
+                                {{QStringLiteral("Kennzeichen")},
+                                 {QStringLiteral("Fahrer"), {}, 200},
+                                 {QStringLiteral("Km-Stand")},
+                                 {QStringLiteral("Km")},
+                                 {QStringLiteral("Liter")},
+                                 {QStringLiteral("Durchschnitt")},
+                                 {QStringLiteral("Literpreis")},
+                                 {QStringLiteral("Betrag")},
+                                 {QStringLiteral("Datum")}});
     // The repair date comes last: the evaluation's period filter reads it.
-    DBGReparaturen = makeGrid("DBGReparaturen", DSReparaturen,
-                              {{QStringLiteral("Kennzeichen")},
-                               {QStringLiteral("Fahrer"), {}, 180},
-                               {QStringLiteral("Kilometerstand")},
-                               {QStringLiteral("Art der Reparatur"), {}, 400},
-                               {QStringLiteral("Kosten")},
-                               {QStringLiteral("Reparaturtage")},
-                               {QStringLiteral("Ausfallkosten")},
-                               {QStringLiteral("Datum")}});
+    m_repairGrid = makeGrid("DBGReparaturen", m_repairsSource,
+                            {{QStringLiteral("Kennzeichen")},
+                             {QStringLiteral("Fahrer"), {}, 180},
+                             {QStringLiteral("Kilometerstand")},
+                             {QStringLiteral("Art der Reparatur"), {}, 400},
+                             {QStringLiteral("Kosten")},
+                             {QStringLiteral("Reparaturtage")},
+                             {QStringLiteral("Ausfallkosten")},
+                             {QStringLiteral("Datum")}});
 
     auto addPage = [this](QWidget* page, const char* name, const char* caption) {
         page->setObjectName(QLatin1String(name));
-        PageControl1->addTab(page, QString::fromUtf8(caption));
+        m_tabs->addTab(page, QString::fromUtf8(caption));
     };
     addPage(stammform::buildVehiclePage(*this), "TSAllgemein", "Allgemeine Angaben");
-    addPage(gridPage(nullptr, DBGTermine), "TSTermine", "Termine");
+    addPage(gridPage(nullptr, m_appointmentGrid), "TSTermine", "Termine");
     addPage(stammform::buildTaxInsurancePage(*this), "TSVersicherung", "Versicherung + Steuren");
-    addPage(gridPage(buildCashBookPanel(), DBGKasse), "TSAusgaben", "Ausgaben");
-    addPage(gridPage(nullptr, DBGFahrtenbuch), "TSFahrtenbuch", "Fahrtenbuch");
-    addPage(gridPage(buildFuelPanel(), DBGTanken), "TSTanken", "Tanken");
-    addPage(gridPage(buildRepairPanel(), DBGReparaturen), "TSReparaturen", "Reparaturen");
-    connect(PageControl1, &QTabWidget::currentChanged, this,
+    buildEvaluationPanels();
+    addPage(gridPage(m_cashBookPanel, m_cashBookGrid), "TSAusgaben", "Ausgaben");
+    addPage(gridPage(nullptr, m_tripLogGrid), "TSFahrtenbuch", "Fahrtenbuch");
+    addPage(gridPage(m_fuelPanel, m_refuellingGrid), "TSTanken", "Tanken");
+    addPage(gridPage(m_repairPanel, m_repairGrid), "TSReparaturen", "Reparaturen");
+    connect(m_tabs, &QTabWidget::currentChanged, this,
             [this](int index) { runGuarded([this, index] { PageControl1Change(index); }); });
-    connect(DBGKasse, &DBGrid::entered, this, [this] { runGuarded([this] { DBGKasseEnter(); }); });
+    connect(m_cashBookGrid, &DBGrid::entered, this,
+            [this] { runGuarded([this] { DBGKasseEnter(); }); });
 
-    RichEdit1 = reminderBox("RichEdit1", QStringLiteral("Termine diesen Monat"));
-    RichEdit2 = reminderBox("RichEdit2", QStringLiteral("Termine nächsten Monat"));
+    m_remindersThisMonth = reminderBox("RichEdit1", QStringLiteral("Termine diesen Monat"));
+    m_remindersNextMonth = reminderBox("RichEdit2", QStringLiteral("Termine nächsten Monat"));
     auto* reminders = new QSplitter(Qt::Vertical);
     reminders->setObjectName(QStringLiteral("PTermine"));
-    reminders->addWidget(RichEdit1);
-    reminders->addWidget(RichEdit2);
+    reminders->addWidget(m_remindersThisMonth);
+    reminders->addWidget(m_remindersNextMonth);
 
-    VerticalSplitter = new QSplitter(Qt::Horizontal);
-    VerticalSplitter->setObjectName(QStringLiteral("VerticalSplitter"));
-    VerticalSplitter->setChildrenCollapsible(false);
-    VerticalSplitter->addWidget(PageControl1);
-    VerticalSplitter->addWidget(reminders);
+    m_tabsAndReminders = new QSplitter(Qt::Horizontal);
+    m_tabsAndReminders->setObjectName(QStringLiteral("VerticalSplitter"));
+    m_tabsAndReminders->setChildrenCollapsible(false);
+    m_tabsAndReminders->addWidget(m_tabs);
+    m_tabsAndReminders->addWidget(reminders);
     // A wider window widens the reminder boxes; the tab area keeps its width.
-    VerticalSplitter->setStretchFactor(0, 0);
-    VerticalSplitter->setStretchFactor(1, 1);
+    m_tabsAndReminders->setStretchFactor(0, 0);
+    m_tabsAndReminders->setStretchFactor(1, 1);
 
-    POben = new QWidget;
-    POben->setObjectName(QStringLiteral("POben"));
-    auto* upper = new QVBoxLayout(POben);
+    m_upperPart = new QWidget;
+    m_upperPart->setObjectName(QStringLiteral("POben"));
+    auto* upper = new QVBoxLayout(m_upperPart);
     upper->setContentsMargins(0, 0, 0, 0);
-    upper->addWidget(VerticalSplitter);
+    upper->addWidget(m_tabsAndReminders);
 
-    DBGMaster = makeGrid("DBGMaster", DSMaster,
-                         {{QStringLiteral("Kennzeichen")},
-                          {QStringLiteral("Marke")},
-                          {QStringLiteral("Modell")},
-                          {QStringLiteral("Status")},
-                          {QStringLiteral("Fahrgestell")},
-                          {QStringLiteral("Fahrer")}});
+    m_vehicleGrid = makeGrid("DBGMaster", m_vehiclesSource,
+                             {{QStringLiteral("Kennzeichen")},
+                              {QStringLiteral("Marke")},
+                              {QStringLiteral("Modell")},
+                              {QStringLiteral("Status")},
+                              {QStringLiteral("Fahrgestell")},
+                              {QStringLiteral("Fahrer")}});
     // The vehicle's deletion asks its own question (with the archive).
-    DBGMaster->setConfirmDelete(false);
+    m_vehicleGrid->setConfirmDelete(false);
 
-    HorizontalSplitter = new QSplitter(Qt::Vertical);
-    HorizontalSplitter->setObjectName(QStringLiteral("HorizontalSplitter"));
-    HorizontalSplitter->setChildrenCollapsible(false);
-    HorizontalSplitter->addWidget(POben);
-    HorizontalSplitter->addWidget(buildVehicleListArea());
-    HorizontalSplitter->setStretchFactor(0, 0);
-    HorizontalSplitter->setStretchFactor(1, 1);
+    m_upperPartAndList = new QSplitter(Qt::Vertical);
+    m_upperPartAndList->setObjectName(QStringLiteral("HorizontalSplitter"));
+    m_upperPartAndList->setChildrenCollapsible(false);
+    m_upperPartAndList->addWidget(m_upperPart);
+    m_upperPartAndList->addWidget(buildVehicleListArea());
+    m_upperPartAndList->setStretchFactor(0, 0);
+    m_upperPartAndList->setStretchFactor(1, 1);
 
     auto* central = new QWidget;
     central->setObjectName(QStringLiteral("PMain"));
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(TopPanel);
-    layout->addWidget(HorizontalSplitter, 1);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_upperPartAndList, 1);
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
@@ -246,10 +251,10 @@ void TStammForm::buildWindow() {
     stammform::connectCommand(*this, deleteEntry, &TStammForm::Lschen1Click);
     central->setContextMenuPolicy(Qt::ActionsContextMenu);
     central->addAction(deleteEntry);
-    DBGKasse->setContextMenuPolicy(Qt::ActionsContextMenu);
-    DBGKasse->addAction(deleteEntry);
-    for (DBGrid* grid :
-         {DBGTermine, DBGKasse, DBGFahrtenbuch, DBGTanken, DBGReparaturen, DBGMaster})
+    m_cashBookGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_cashBookGrid->addAction(deleteEntry);
+    for (DBGrid* grid : {m_appointmentGrid, m_cashBookGrid, m_tripLogGrid, m_refuellingGrid,
+                         m_repairGrid, m_vehicleGrid})
         gridexport::addContextMenuEntry(*grid);
 }
 

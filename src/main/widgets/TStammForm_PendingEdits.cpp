@@ -19,8 +19,8 @@ namespace {
 QList<DataSet*> editedDataSets(const TStammForm& form) {
     QList<DataSet*> sets;
     for (DataSet* ds : std::initializer_list<DataSet*>{
-             form.TTermine, form.TSteuer, form.TKasse, form.TFahrtenbuch, form.TTanken,
-             form.TReparaturen, form.MasterTable, form.TPersonen}) {
+             form.appointments(), form.taxes(), form.cashBook(), form.tripLog(), form.refuellings(),
+             form.repairs(), form.vehicles(), form.persons()}) {
         if (ds)
             sets.append(ds);
     }
@@ -35,8 +35,8 @@ bool isPending(const DataSet* ds) {
 // a half-typed cell counts like a typed field.
 void takeOpenCellEditors(TStammForm& form) {
     QList<DBGrid*> grids = form.findChildren<DBGrid*>();
-    if (form.PersonForm)
-        grids += form.PersonForm->findChildren<DBGrid*>();
+    if (form.personForm())
+        grids += form.personForm()->findChildren<DBGrid*>();
     for (DBGrid* grid : grids)
         grid->commitEditor();
 }

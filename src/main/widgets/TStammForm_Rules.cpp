@@ -65,15 +65,15 @@ bool isOpen(const Table* table) {
 // Vehicle rules ------------------------------------------------------------
 
 void TStammForm::MasterTableAfterPost() {
-    if (!Settings.driverCheck || !MasterTable || !TPersonen)
+    if (!m_settings.driverCheck || !m_vehicles || !m_persons)
         return;
-    for (const QString& warning : driverWarnings(*MasterTable, *TPersonen))
+    for (const QString& warning : driverWarnings(*m_vehicles, *m_persons))
         DialogService::instance().warning(warning, this);
 }
 
 void TStammForm::MasterTableBeforeDelete() {
-    if (SkipDeleteConfirmation) {
-        SkipDeleteConfirmation = false;
+    if (m_skipDeleteConfirmation) {
+        m_skipDeleteConfirmation = false;
         return;
     }
     const auto answer =
@@ -84,54 +84,54 @@ void TStammForm::MasterTableBeforeDelete() {
 }
 
 void TStammForm::MasterTableAfterDelete() {
-    SkipDeleteConfirmation = false;
+    m_skipDeleteConfirmation = false;
 }
 
 // Moves the current vehicle into the archive: archived and gone from the
 // list, or nothing changed. A failure says nothing; the vehicle simply stays.
 void TStammForm::TBLoeschenClick() {
-    if (!MasterTable || !TArchiv)
+    if (!m_vehicles || !m_archive)
         return;
-    if (MasterTable->isReadOnly()) {
+    if (m_vehicles->isReadOnly()) {
         DialogService::instance().information(ReadOnlyResultHint, this);
         return;
     }
     try {
-        if (!TArchiv->isActive())
-            TArchiv->open();
-        SkipDeleteConfirmation = true;
-        MasterTable->moveCurrentRecordTo(*TArchiv);
+        if (!m_archive->isActive())
+            m_archive->open();
+        m_skipDeleteConfirmation = true;
+        m_vehicles->moveCurrentRecordTo(*m_archive);
     } catch (const EngineError&) {
     } catch (const Abort&) {
     }
     // Also when the move failed before the deletion was asked for: the next
     // deletion through the navigator must ask again.
-    SkipDeleteConfirmation = false;
+    m_skipDeleteConfirmation = false;
 }
 
 void TStammForm::Lschen1Click() {
-    if (!TTermine || !TTermine->isActive())
+    if (!m_appointments || !m_appointments->isActive())
         return;
     try {
-        TTermine->checkBrowseMode();
+        m_appointments->checkBrowseMode();
     } catch (const EngineError&) {
         // The pending change is dropped by the deletion below.
     }
-    if (TTermine->isEmpty()) {
+    if (m_appointments->isEmpty()) {
         DialogService::instance().information(
             QStringLiteral("Dieses Fahrzeug hat keinen Termin, der gelöscht werden könnte."), this);
         return;
     }
     const QString question = QStringLiteral("Termin löschen?\n\n%1 · %2 · %3")
-                                 .arg(TTermine->asString(QStringLiteral("Fahrzeug")),
-                                      TTermine->asString(QStringLiteral("Datum")),
-                                      TTermine->asString(QStringLiteral("Art")));
+                                 .arg(m_appointments->asString(QStringLiteral("Fahrzeug")),
+                                      m_appointments->asString(QStringLiteral("Datum")),
+                                      m_appointments->asString(QStringLiteral("Art")));
     if (DialogService::instance().message(DialogService::Icon::Confirmation, question,
                                           DialogService::Buttons::YesNo,
                                           this) != DialogService::Button::Yes)
         return;
     try {
-        TTermine->deleteRecord();
+        m_appointments->deleteRecord();
     } catch (const EngineError& error) {
         DialogService::instance().error(error.message(), this);
     } catch (const Abort&) {
@@ -141,8 +141,8 @@ void TStammForm::Lschen1Click() {
 // Persons ------------------------------------------------------------------
 
 void TStammForm::TPersonenBeforePost() {
-    if (TPersonen)
-        setPersonDisplayName(*TPersonen);
+    if (m_persons)
+        setPersonDisplayName(*m_persons);
 }
 
 QString TStammForm::personDeleteQuestion(const QString& displayName, const QStringList& plates) {
@@ -159,13 +159,13 @@ QString TStammForm::personDeleteQuestion(const QString& displayName, const QStri
 
 // Asks before a person goes, naming the vehicles whose driver the person is.
 void TStammForm::TPersonenBeforeDelete() {
-    if (!TPersonen)
+    if (!m_persons)
         return;
-    const QString name = TPersonen->asString(QStringLiteral("Anzeige"));
+    const QString name = m_persons->asString(QStringLiteral("Anzeige"));
     QStringList plates;
     if (!name.isEmpty()) {
         Query driven;
-        driven.setFolder(TPersonen->folder());
+        driven.setFolder(m_persons->folder());
         driven.setSql(QStringLiteral("SELECT Kennzeichen FROM Master.db WHERE Fahrer = %1 "
                                      "ORDER BY Kennzeichen")
                           .arg(quoteSqlValue(name)));
@@ -175,8 +175,8 @@ void TStammForm::TPersonenBeforeDelete() {
     }
     const QString shown =
         name.isEmpty()
-            ? QStringLiteral("%1, %2").arg(TPersonen->asString(QStringLiteral("Name")),
-                                           TPersonen->asString(QStringLiteral("Vorname")))
+            ? QStringLiteral("%1, %2").arg(m_persons->asString(QStringLiteral("Name")),
+                                           m_persons->asString(QStringLiteral("Vorname")))
             : name;
     const auto answer = DialogService::instance().message(
         plates.isEmpty() ? DialogService::Icon::Confirmation : DialogService::Icon::Warning,
@@ -186,30 +186,30 @@ void TStammForm::TPersonenBeforeDelete() {
 }
 
 void TStammForm::FahrerMen1Click() {
-    if (!PersonForm || !MasterTable)
+    if (!m_personForm || !m_vehicles)
         return;
     // Closing the vehicle table would drop a change not yet saved.
     if (!PostPendingEdits())
         return;
-    PersonForm->bindPersons();
-    MasterTable->close();
+    m_personForm->bindPersons();
+    m_vehicles->close();
     // A window shown without modality must be hidden before it can run modally.
-    PersonForm->hide();
-    PersonForm->exec();
+    m_personForm->hide();
+    m_personForm->exec();
     try {
-        MasterTable->open();
+        m_vehicles->open();
     } catch (const EngineError& error) {
         DialogService::instance().error(error.message(), this);
     }
 }
 
 void TStammForm::TopPanelClick() {
-    if (!PersonForm)
+    if (!m_personForm)
         return;
-    PersonForm->bindPersons();
-    PersonForm->show();
-    PersonForm->raise();
-    PersonForm->activateWindow();
+    m_personForm->bindPersons();
+    m_personForm->show();
+    m_personForm->raise();
+    m_personForm->activateWindow();
 }
 
 // Reminders ----------------------------------------------------------------
@@ -217,34 +217,34 @@ void TStammForm::TopPanelClick() {
 void TStammForm::CheckDueDates() {
     const QDate today = Clock::today();
     try {
-        if (isOpen(TTermine)) {
+        if (isOpen(m_appointments)) {
             Query due;
-            due.setFolder(TTermine->folder());
+            due.setFolder(m_appointments->folder());
             due.setSql(dueAppointmentsSql(today));
             due.open();
             DueDateReport appointments;
-            scanAppointments(due, today, ReminderOptions{Settings.time1, Settings.time2},
+            scanAppointments(due, today, ReminderOptions{m_settings.time1, m_settings.time2},
                              appointments);
             due.close();
-            appendLines(RichEdit1, appointments.thisMonth);
-            appendLines(RichEdit2, appointments.nextMonth);
+            appendLines(m_remindersThisMonth, appointments.thisMonth);
+            appendLines(m_remindersNextMonth, appointments.nextMonth);
             for (const QString& warning : appointments.warnings())
                 DialogService::instance().information(warning, this);
         }
-        if (isOpen(TSteuer)) {
+        if (isOpen(m_taxes)) {
             DueDateReport payments;
             {
-                LiftedLink all(*TSteuer);
-                scanTaxes(*TSteuer, today, payments);
+                LiftedLink all(*m_taxes);
+                scanTaxes(*m_taxes, today, payments);
             }
-            appendLines(RichEdit1, payments.thisMonth);
-            appendLines(RichEdit2, payments.nextMonth);
+            appendLines(m_remindersThisMonth, payments.thisMonth);
+            appendLines(m_remindersNextMonth, payments.nextMonth);
             for (const Settlement& settlement : payments.settlements)
-                bookSettlement(TSteuer->folder(), settlement);
+                bookSettlement(m_taxes->folder(), settlement);
             if (!payments.settlements.isEmpty()) {
-                TSteuer->refresh();
-                if (isOpen(TKasse))
-                    TKasse->refresh();
+                m_taxes->refresh();
+                if (isOpen(m_cashBook))
+                    m_cashBook->refresh();
             }
         }
     } catch (const EngineError& error) {

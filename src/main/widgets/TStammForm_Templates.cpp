@@ -4,10 +4,10 @@
 
 #include "components/widgets/DBGrid.h"
 #include "components/widgets/TQVModal.h"
+#include "evaluations/widgets/CashBookPanel.h"
+#include "evaluations/widgets/FuelPanel.h"
 #include "store/Schema.h"
 #include "store/Table.h"
-
-#include <QComboBox>
 
 #include <exception>
 
@@ -36,50 +36,39 @@ void setPickList(DBGrid* grid, int column, const QStringList& values) {
         grid->setPickList(column, values);
 }
 
-// New items; what the user typed into the box stays.
-void setItems(QComboBox* box, const QStringList& values) {
-    if (!box)
-        return;
-    const QString typed = box->currentText();
-    box->clear();
-    box->addItems(values);
-    if (box->isEditable())
-        box->setEditText(typed);
-}
-
 } // namespace
 
 void TStammForm::RefreshChoiceLists() {
-    setPickList(DBGMaster, 1, columnValues(VorlagenDaten, QStringLiteral("Marke")));
-    setPickList(DBGMaster, 2, columnValues(VorlagenDaten, QStringLiteral("Modell")));
-    setPickList(DBGMaster, 3, columnValues(VorlagenDaten, QStringLiteral("Status")));
-    setPickList(DBGTermine, 2, columnValues(VorlagenDaten, QStringLiteral("Termin")));
-    const QStringList expenses = columnValues(VorlagenDaten, QStringLiteral("Ausgaben"));
-    setPickList(DBGKasse, 2, expenses);
-    setPickList(DBGReparaturen, 3, columnValues(VorlagenDaten, QStringLiteral("Reparatur")));
-    setItems(CBAusgabeArt, expenses);
+    setPickList(m_vehicleGrid, 1, columnValues(m_templates, QStringLiteral("Marke")));
+    setPickList(m_vehicleGrid, 2, columnValues(m_templates, QStringLiteral("Modell")));
+    setPickList(m_vehicleGrid, 3, columnValues(m_templates, QStringLiteral("Status")));
+    setPickList(m_appointmentGrid, 2, columnValues(m_templates, QStringLiteral("Termin")));
+    const QStringList expenses = columnValues(m_templates, QStringLiteral("Ausgaben"));
+    setPickList(m_cashBookGrid, 2, expenses);
+    setPickList(m_repairGrid, 3, columnValues(m_templates, QStringLiteral("Reparatur")));
+    m_cashBookPanel->setExpenseKinds(expenses);
 
-    const QStringList drivers = columnValues(TPersonen, QStringLiteral("Anzeige"));
-    setItems(CBTanken, drivers);
-    setPickList(DBGTanken, 1, drivers);
-    setPickList(DBGReparaturen, 1, drivers);
+    const QStringList drivers = columnValues(m_persons, QStringLiteral("Anzeige"));
+    m_fuelPanel->setDrivers(drivers);
+    setPickList(m_refuellingGrid, 1, drivers);
+    setPickList(m_repairGrid, 1, drivers);
 }
 
 void TStammForm::EditTemplateColumn(int position) {
-    if (!QVModal1 || !VorlagenDaten)
+    if (!m_templateEditor || !m_templates)
         return;
     // The editor has the table to itself while it runs.
-    VorlagenDaten->close();
-    QVModal1->setCounter(position);
+    m_templates->close();
+    m_templateEditor->setCounter(position);
     std::exception_ptr failure;
     try {
-        QVModal1->Execute(this);
+        m_templateEditor->Execute(this);
     } catch (...) {
         failure = std::current_exception();
     }
     // Also after an editor that could not open the table: the lists must
     // not stay empty for the rest of the run.
-    VorlagenDaten->open();
+    m_templates->open();
     RefreshChoiceLists();
     if (failure)
         std::rethrow_exception(failure);

@@ -1,7 +1,6 @@
 #include "main/widgets/TSysopForm.h"
 
 #include "components/widgets/DBGrid.h"
-#include "main/widgets/TStammForm.h"
 #include "store/DataSource.h"
 #include "store/Table.h"
 
@@ -11,9 +10,8 @@
 
 namespace qv {
 
-TSysopForm::TSysopForm(TStammForm* stammForm, QWidget* parent)
-    : QDialog(parent), m_stammForm(stammForm),
-      m_users(new DataSource(stammForm ? stammForm->TSysop : nullptr, this)) {
+TSysopForm::TSysopForm(Table* users, QWidget* parent)
+    : QDialog(parent), m_users(new DataSource(users, this)) {
     setObjectName(QStringLiteral("TSysopForm"));
     setWindowTitle(QStringLiteral("QV-Pendrova"));
     DBGSysop = new DBGrid(this);

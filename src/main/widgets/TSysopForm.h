@@ -8,20 +8,19 @@ namespace qv {
 
 class DataSource;
 class DBGrid;
-class TStammForm;
+class Table;
 
 // The user administration: a grid over the user table with a button
 // "Bestätigen". Created at start-up; no enabled command shows it.
 class TSysopForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TSysopForm(TStammForm* stammForm, QWidget* parent = nullptr);
+    explicit TSysopForm(Table* users, QWidget* parent = nullptr);
 
     DBGrid* DBGSysop = nullptr;
     QPushButton* BBestaetigen = nullptr;
 
 private:
-    TStammForm* m_stammForm;
     DataSource* m_users;
 };
 

@@ -11,10 +11,10 @@
 namespace qv {
 
 ReportCommands::ReportCommands(ReportSources sources, std::function<EvaluationTotals()> totals,
-                               const AppSettings& settings, DialogService& dialogs, QWidget* parent,
+                               const AppSettings& settings, QWidget* parent,
                                const QString& programFolder)
     : m_sources(std::move(sources)), m_totals(std::move(totals)), m_settings(settings),
-      m_dialogs(dialogs), m_parent(parent) {
+      m_parent(parent) {
     m_printData.LanguageCodeLetter = QStringLiteral("D");
     m_printData.Path = programFolder;
     m_printData.RegPath = SettingsStore::ProgramKey;
@@ -86,14 +86,14 @@ void ReportCommands::printVehicleList() {
 
 void ReportCommands::setUpVehicleList() {
     m_printData.readSetup();
-    TQVPrintDataDialog dialog(m_printData, m_dialogs, m_parent);
+    TQVPrintDataDialog dialog(m_printData, DialogService::instance(), m_parent);
     dialog.showColumns(TQVPrintData::columns());
     if (dialog.exec() != QDialog::Accepted)
         return; // the user cancelled: the stored set-up stays as it was
     TQVPrintData::columns() = dialog.accepted();
     if (!m_printData.writeSetup())
-        m_dialogs.error(QStringLiteral("Die Druckeinrichtung konnte nicht gespeichert werden."),
-                        m_parent);
+        DialogService::instance().error(
+            QStringLiteral("Die Druckeinrichtung konnte nicht gespeichert werden."), m_parent);
 }
 
 } // namespace qv

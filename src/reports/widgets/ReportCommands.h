@@ -12,7 +12,6 @@ namespace qv {
 
 struct AppSettings;
 class DataSource;
-class DialogService;
 
 // The data sources of the main window the reports print.
 struct ReportSources {
@@ -41,8 +40,7 @@ struct EvaluationTotals {
 class ReportCommands {
 public:
     ReportCommands(ReportSources sources, std::function<EvaluationTotals()> totals,
-                   const AppSettings& settings, DialogService& dialogs, QWidget* parent,
-                   const QString& programFolder);
+                   const AppSettings& settings, QWidget* parent, const QString& programFolder);
     ~ReportCommands();
     ReportCommands(const ReportCommands&) = delete;
     ReportCommands& operator=(const ReportCommands&) = delete;
@@ -64,7 +62,6 @@ private:
     ReportSources m_sources;
     std::function<EvaluationTotals()> m_totals;
     const AppSettings& m_settings;
-    DialogService& m_dialogs;
     QWidget* m_parent;
     TQVPrintData m_printData;
 };

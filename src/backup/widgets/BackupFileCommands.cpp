@@ -1,25 +1,21 @@
 // The backup commands of the main window: save all tables into "daten.pd"
 // of the standard or the network folder, or of a folder the user picks, and
 // restore them from there.
-#include "main/widgets/TStammForm.h"
+#include "backup/widgets/BackupFileCommands.h"
 
 #include "backup/Backup.h"
 #include "backup/TZipArchiver.h"
-#include "backup/widgets/BackupCommands.h"
 #include "backup/widgets/ParadoxTakeOverCommand.h"
 #include "components/widgets/DialogService.h"
 #include "components/widgets/TQVPath.h"
-
 #include "store/EngineError.h"
-#include "store/Table.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-
-#include <memory>
+#include <QMainWindow>
 
 namespace qv {
 
@@ -67,51 +63,33 @@ void showArchiverMessage(const QString& message, QWidget* parent) {
     QApplication::restoreOverrideCursor();
 }
 
-// Closing and opening the tables around a backup command; the vehicle that
-// was current is current again afterwards, when it is still there.
-BackupCommands::Tables tablesOf(TStammForm& form) {
-    auto current = std::make_shared<QVariant>();
-    return {[&form, current] {
-                if (form.MasterTable && form.MasterTable->isActive() &&
-                    !form.MasterTable->isEmpty())
-                    *current = form.MasterTable->value(QStringLiteral("Index"));
-                form.CloseDataTables();
-            },
-            [&form, current] {
-                form.OpenDataTables();
-                if (form.MasterTable && current->isValid())
-                    form.MasterTable->locate(QStringLiteral("Index"), *current);
-            }};
-}
-
-BackupCommands commandsOf(TStammForm& form) {
-    return BackupCommands(form, *form.ZipArchiver1, *form.QVPath1, tablesOf(form),
-                          form.ProgramFolder);
-}
-
 } // namespace
 
-void TStammForm::setupBackupComponents() {
-    // A restore that a crash interrupted is undone before any table opens.
-    QString error;
-    if (!backup::recoverProgramFolder(ProgramFolder, &error))
-        DialogService::instance().error(error, this);
-
-    if (!ZipArchiver1)
-        ZipArchiver1 = &(new ArchiverHolder(this))->archiver;
-    backup::configureArchiver(*ZipArchiver1);
-    ZipArchiver1->SetMessageHandler(
-        [this](const QString& message) { showArchiverMessage(message, this); });
-
-    if (!QVPath1) {
-        QVPath1 = new TQVPath(this);
-        QVPath1->setObjectName(QStringLiteral("QVPath1"));
-    }
-    QVPath1->setLanguageCodeLetter(TQVComponent::German);
+BackupFileCommands::BackupFileCommands(QMainWindow& window, BackupCommands::Tables tables,
+                                       Folders folders, Hooks hooks, QString programFolder)
+    : m_window(window), m_tables(std::move(tables)), m_folders(folders), m_hooks(std::move(hooks)),
+      m_programFolder(std::move(programFolder)),
+      m_archiver(&(new ArchiverHolder(&window))->archiver), m_chooser(new TQVPath(&window)) {
+    backup::configureArchiver(*m_archiver);
+    m_archiver->SetMessageHandler(
+        [this](const QString& message) { showArchiverMessage(message, &m_window); });
+    m_chooser->setObjectName(QStringLiteral("QVPath1"));
+    m_chooser->setLanguageCodeLetter(TQVComponent::German);
 }
 
-bool TStammForm::offerLastBackup(const QString& table, const QString& reason) {
-    const QString folder = DataPath.isEmpty() ? ProgramFolder : DataPath;
+void BackupFileCommands::recoverProgramFolder() {
+    QString error;
+    if (!backup::recoverProgramFolder(m_programFolder, &error))
+        DialogService::instance().error(error, &m_window);
+}
+
+BackupCommands BackupFileCommands::commands() {
+    return BackupCommands(m_window, *m_archiver, *m_chooser, m_tables, m_programFolder);
+}
+
+bool BackupFileCommands::offerLastBackup(const QString& table, const QString& reason) {
+    const QString& dataPath = m_folders.dataPath;
+    const QString folder = dataPath.isEmpty() ? m_programFolder : dataPath;
     const QFileInfo archive(backup::archivePath(folder));
     QString text = QStringLiteral("Die Tabelle „%1“ kann nicht gelesen werden: %2")
                        .arg(table.isEmpty() ? QStringLiteral("?") : table, reason);
@@ -120,7 +98,7 @@ bool TStammForm::offerLastBackup(const QString& table, const QString& reason) {
             text + QStringLiteral("\n\nIm Sicherungsordner „%1“ liegt keine Sicherung. Bitte "
                                   "wählen Sie den Ordner einer Sicherung.")
                        .arg(QDir::toNativeSeparators(folder)),
-            this);
+            &m_window);
         return false;
     }
     text += QStringLiteral("\n\nMöchten Sie die letzte Sicherung „%1“ vom %2 laden? Sie ersetzt "
@@ -130,58 +108,55 @@ bool TStammForm::offerLastBackup(const QString& table, const QString& reason) {
                          .toString(archive.lastModified(), QStringLiteral("dd.MM.yyyy HH:mm")));
     if (DialogService::instance().message(DialogService::Icon::Confirmation, text,
                                           DialogService::Buttons::YesNo,
-                                          this) != DialogService::Button::Yes)
+                                          &m_window) != DialogService::Button::Yes)
         return false;
-    CloseDataTables();
-    const backup::Outcome outcome = backup::restore(*ZipArchiver1, ProgramFolder, folder);
+    m_tables.close();
+    const backup::Outcome outcome = backup::restore(*m_archiver, m_programFolder, folder);
     if (!outcome.ok) {
         if (!outcome.reported)
-            DialogService::instance().error(outcome.error, this);
+            DialogService::instance().error(outcome.error, &m_window);
         return false;
     }
     try {
-        OpenDataTables();
+        m_tables.open();
     } catch (const EngineError& e) {
-        DialogService::instance().error(e.message(), this);
+        DialogService::instance().error(e.message(), &m_window);
         return false;
     }
     return true;
 }
 
-// A restore names what it replaces and asks; what is typed and not saved is
-// saved or dropped by the user's word first.
-void TStammForm::Laden1Click() {
-    BackupCommands commands = commandsOf(*this);
-    if (!commands.confirmRestore(NetPath) || !AskToSavePendingEdits())
+void BackupFileCommands::restoreFromNetwork() {
+    BackupCommands restore = commands();
+    if (!restore.confirmRestore(m_folders.netPath) || !m_hooks.askToSaveEdits())
         return;
-    commands.restoreFromNetwork(NetPath);
+    restore.restoreFromNetwork(m_folders.netPath);
 }
 
-void TStammForm::LadenausDatenpfad1Click() {
-    BackupCommands commands = commandsOf(*this);
-    if (!commands.confirmRestore(DataPath) || !AskToSavePendingEdits())
+void BackupFileCommands::restoreFromDataFolder() {
+    BackupCommands restore = commands();
+    if (!restore.confirmRestore(m_folders.dataPath) || !m_hooks.askToSaveEdits())
         return;
-    commands.restore(DataPath);
+    restore.restore(m_folders.dataPath);
 }
 
-// A backup takes what is being typed along.
-void TStammForm::Speichern1Click() {
-    if (PostPendingEdits())
-        commandsOf(*this).save(DataPath);
+void BackupFileCommands::save() {
+    if (m_hooks.saveEdits())
+        commands().save(m_folders.dataPath);
 }
 
-void TStammForm::Speichernunter1Click() {
-    if (PostPendingEdits())
-        commandsOf(*this).saveAs(DataPath);
+void BackupFileCommands::saveAs() {
+    if (m_hooks.saveEdits())
+        commands().saveAs(m_folders.dataPath);
 }
 
-void TStammForm::NetzSicherung1Click() {
-    if (PostPendingEdits())
-        commandsOf(*this).saveToNetwork(NetPath);
+void BackupFileCommands::saveToNetwork() {
+    if (m_hooks.saveEdits())
+        commands().saveToNetwork(m_folders.netPath);
 }
 
-void TStammForm::AlteTabellen1Click() {
-    ParadoxTakeOverCommand(*this, tablesOf(*this), ProgramFolder).choose();
+void BackupFileCommands::takeOverOldTables() {
+    ParadoxTakeOverCommand(m_window, m_tables, m_programFolder).choose();
 }
 
 } // namespace qv
