@@ -191,6 +191,8 @@ TPGStandardPreview::TPGStandardPreview(TPGPrinter& store, QWidget* parent)
     auto* pdf = named(new QPushButton(tr("Als PDF speichern"), toolBar), "BtnPdf");
     pdf->setGeometry(x + 230, 2, std::max(130, pdf->sizeHint().width()), 28);
     pdf->setAutoDefault(false);
+    // Restored from maximised, the window still shows the whole tool bar.
+    resize(std::max(this->width(), pdf->geometry().right() + 10), height());
     pdf->setToolTip(tr("Bericht als PDF-Datei speichern"));
 
     connect(fit, &QToolButton::clicked, this,
