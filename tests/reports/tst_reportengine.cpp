@@ -7,6 +7,7 @@
 #include "reports/widgets/SystemPrinterPort.h"
 #include "store/DataSource.h"
 #include "store/EngineError.h"
+#include "store/Query.h"
 #include "store/Schema.h"
 #include "store/Table.h"
 
@@ -139,6 +140,7 @@ private slots:
     void cancelledRunLeavesTheStoreIdle();
     void failedRunLeavesTheStoreIdleAndPassesTheError();
     void pdfMadeDirectlyReadsLikeThePdfOfKeptPages();
+    void fieldsFollowTheirNamesWhenTheQueryChangesItsColumns();
     void pdfMadeDirectlyLeavesNoFileWhenTheRunStops();
 };
 
@@ -495,6 +497,34 @@ void TestReportEngine::pdfMadeDirectlyLeavesNoFileWhenTheRunStops() {
     QCOMPARE(r.store.state(), TPGPrinter::State::Idle);
     QVERIFY(r.report().exportPdf(pdf));
     QCOMPARE(test::pdfPages(pdf).size(), 2);
+}
+
+// Controls keep where their field was found; the same query object opened
+// again with other columns must not print the column now at that place.
+void TestReportEngine::fieldsFollowTheirNamesWhenTheQueryChangesItsColumns() {
+    ListTable data;
+    data.add({{QStringLiteral("Kennzeichen"), QStringLiteral("K-1")},
+              {QStringLiteral("Gruppe"), QStringLiteral("Nord")},
+              {QStringLiteral("Km"), 4711}});
+    Query query;
+    query.setFolder(data.folder.path());
+    DataSource source(&query, nullptr);
+    Report r;
+    r.report().Source = &source;
+    r.band(TBandType::rbDetail, 20,
+           {field(QStringLiteral("Kennzeichen")), field(QStringLiteral("km"), 200)}, &source);
+    const struct {
+        const char* sql;
+        const char* printed;
+    } cases[] = {{"SELECT Kennzeichen, Km FROM Liste", "K-1 4711"},
+                 {"SELECT Km, Gruppe, Kennzeichen FROM Liste", "K-1 4711"},
+                 {"SELECT Gruppe, Kennzeichen FROM Liste", "K-1"}};
+    for (const auto& c : cases) {
+        query.close();
+        query.setSql(QString::fromLatin1(c.sql));
+        query.open();
+        QCOMPARE(r.pages(), QStringList{QString::fromLatin1(c.printed)});
+    }
 }
 
 QTEST_MAIN(TestReportEngine)
