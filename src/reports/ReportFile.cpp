@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,30 @@ constexpr quint8 pictureBegin = 30;
 constexpr quint8 pictureEndRecord = 31;
 constexpr int pictureHeaderSize = 10; // "QPIC", checksum, major, minor version
 constexpr int largestPageUnits = 100000;
+
+// Records that begin with a count of points or path elements. The picture
+// player reserves room for that many before it reads them, so a count the
+// record cannot hold would claim gigabytes from a file of a few bytes.
+constexpr quint8 pointListRecords[] = {11, 12, 13, 14, 22}; // lines, polyline, polygon, ...
+constexpr quint8 pathRecords[] = {25, 62};                  // draw path, clip path
+constexpr int smallestPoint = 8;                            // two 4-byte coordinates
+constexpr int smallestPathElement = 12;                     // its kind and two coordinates
+
+bool countFitsRecord(quint8 opcode, const char* record, qint64 length) {
+    auto isOneOf = [opcode](const auto& opcodes) {
+        return std::find(std::begin(opcodes), std::end(opcodes), opcode) != std::end(opcodes);
+    };
+    const int itemSize = isOneOf(pointListRecords) ? smallestPoint
+                         : isOneOf(pathRecords)    ? smallestPathElement
+                                                   : 0;
+    if (itemSize == 0)
+        return true;
+    if (length < 4)
+        return false;
+    const qint64 count = isOneOf(pathRecords) ? qint64(qFromBigEndian<qint32>(record))
+                                              : qint64(qFromBigEndian<quint32>(record));
+    return count <= (length - 4) / itemSize;
+}
 
 template <typename T> void putLE(QByteArray& data, int offset, T value) {
     qToLittleEndian<T>(value, data.data() + offset);
@@ -65,7 +90,8 @@ QByteArray encodeHeader(const Header& header) {
 
 // A picture is a header, a begin record and then records of one opcode
 // byte and one length byte (255: a 4-byte length follows) up to the end
-// record. Version 4 and later put the bounding rectangle into the begin
+// record; a record whose count of points cannot fit it ends nothing.
+// Version 4 and later put the bounding rectangle into the begin
 // record without counting it in its length.
 qsizetype pictureEnd(const QByteArray& data, qsizetype start) {
     const qsizetype size = data.size();
@@ -87,7 +113,7 @@ qsizetype pictureEnd(const QByteArray& data, qsizetype start) {
             length = qFromBigEndian<quint32>(data.constData() + pos);
             pos += 4;
         }
-        if (length > size - pos)
+        if (length > size - pos || !countFitsRecord(opcode, data.constData() + pos, length))
             return -1;
         pos += length;
         if (opcode == pictureEndRecord)

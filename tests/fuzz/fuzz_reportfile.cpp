@@ -36,7 +36,7 @@ QByteArray withPageChecksumsSet(QByteArray bytes) {
         const qsizetype end = qv::reportfile::pictureEnd(bytes, pos);
         if (end < 0)
             break;
-        const quint16 sum = qChecksum(QByteArrayView(bytes.constData() + pos + 10, end - pos - 10));
+        const quint16 sum = qChecksum(QByteArrayView(bytes.constData() + pos + 6, end - pos - 6));
         qToBigEndian<quint16>(sum, bytes.data() + pos + 4);
         pos = end + 4;
     }
