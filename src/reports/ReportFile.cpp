@@ -15,6 +15,9 @@ constexpr quint8 pictureBegin = 30;
 constexpr quint8 pictureEndRecord = 31;
 constexpr int pictureHeaderSize = 10; // "QPIC", checksum, major, minor version
 constexpr int largestPageUnits = 100000;
+// Pages are written in the picture format of Qt 6 or later; the checks of
+// the records below know its layout of fonts.
+constexpr quint16 oldestPictureFormat = 20;
 
 // Records that begin with a count of points or path elements. The picture
 // player reserves room for that many before it reads them, so a count the
@@ -24,7 +27,42 @@ constexpr quint8 pathRecords[] = {25, 62};                  // draw path, clip p
 constexpr int smallestPoint = 8;                            // two 4-byte coordinates
 constexpr int smallestPathElement = 12;                     // its kind and two coordinates
 
+// Skips a string at `pos`; false when it does not fit.
+bool skipString(const char* record, qint64 length, qint64& pos) {
+    if (pos + 4 > length)
+        return false;
+    const quint32 bytes = qFromBigEndian<quint32>(record + pos);
+    pos += 4;
+    if (bytes == 0xffffffff) // a null string
+        return true;
+    if (bytes > quint64(length - pos))
+        return false;
+    pos += bytes;
+    return true;
+}
+
+// A font as pictures of this format store it: family, style name, sizes and
+// flags (31 bytes), then the list of families, whose count the player
+// reserves room for like a count of points.
+bool fontFits(const char* record, qint64 length, qint64 pos) {
+    constexpr int sizesAndFlags = 31;
+    if (!skipString(record, length, pos) || !skipString(record, length, pos))
+        return false;
+    pos += sizesAndFlags;
+    if (pos + 4 > length)
+        return false;
+    const quint32 families = qFromBigEndian<quint32>(record + pos);
+    return families <= quint64(length - pos - 4) / 4;
+}
+
 bool countFitsRecord(quint8 opcode, const char* record, qint64 length) {
+    constexpr quint8 setFont = 45, drawTextItem = 21;
+    if (opcode == setFont)
+        return fontFits(record, length, 0);
+    if (opcode == drawTextItem) {
+        qint64 pos = 16; // the position, then the text
+        return skipString(record, length, pos) && fontFits(record, length, pos);
+    }
     auto isOneOf = [opcode](const auto& opcodes) {
         return std::find(std::begin(opcodes), std::end(opcodes), opcode) != std::end(opcodes);
     };
@@ -99,6 +137,8 @@ qsizetype pictureEnd(const QByteArray& data, qsizetype start) {
         std::memcmp(data.constData() + start, "QPIC", 4) != 0)
         return -1;
     const quint16 major = qFromBigEndian<quint16>(data.constData() + start + 6);
+    if (major < oldestPictureFormat)
+        return -1;
     qsizetype pos = start + pictureHeaderSize;
     if (quint8(data[pos]) != pictureBegin)
         return -1;
