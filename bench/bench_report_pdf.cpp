@@ -141,21 +141,12 @@ int renderList(const QString& folder, const QString& pdf) {
     form.report().SQLCompatible = true; // streams the rows: no record count up front
     form.report().ShowProgress = false;
     buildListForm(form, &source);
-    if (!form.report().makePages())
-        return 1;
-    const double pagesMs = double(timer.nsecsElapsed()) / 1e6;
-    const int pages = a4.store.pageCount();
-    qint64 pageBytes = 0;
-    for (int page = 1; page <= pages; ++page)
-        pageBytes += a4.store.page(page).size();
     QString error;
-    if (!a4.store.exportPdf(pdf, &error)) {
+    if (!form.report().exportPdf(pdf, &error)) {
         QTextStream(stderr) << error << "\n";
         return 1;
     }
-    a4.store.ClearPages();
-    std::printf("qv-pendrova list: pages=%d page_kb=%.1f make_ms=%.0f total_ms=%.0f peak_mb=%.1f\n",
-                pages, pageBytes / 1024.0 / std::max(1, pages), pagesMs,
+    std::printf("qv-pendrova list: pages=%d total_ms=%.0f peak_mb=%.1f\n", a4.store.pageCount(),
                 double(timer.nsecsElapsed()) / 1e6, peakMegabytes());
     return 0;
 }

@@ -154,18 +154,29 @@ QString TPGSysData::text(const ReportRun& run) const {
 
 // Data-field texts ------------------------------------------------------------
 
+int TPGDBText::fieldIndexIn(const DataSet& data) const {
+    const bool stillThere = &data == m_indexedData && m_index >= 0 &&
+                            m_index < data.fields().size() &&
+                            data.field(m_index).name.compare(DataField, Qt::CaseInsensitive) == 0;
+    if (!stillThere) {
+        m_indexedData = &data;
+        m_index = data.fieldIndex(DataField);
+    }
+    return m_index;
+}
+
 QString TPGDBText::text(const ReportRun&) const {
     const DataSet* data = activeDataSet(Source);
     if (!data || data->recNo() < 0)
         return {};
-    return data->displayText(data->fieldIndex(DataField));
+    return data->displayText(fieldIndexIn(*data));
 }
 
 bool TPGDBText::isMemoField() const {
     const DataSet* data = activeDataSet(Source);
     if (!data)
         return false;
-    const int field = data->fieldIndex(DataField);
+    const int field = fieldIndexIn(*data);
     return field >= 0 && data->field(field).type == FieldType::Memo;
 }
 
@@ -208,7 +219,7 @@ bool TPGDBCalc::isIntegerField() const {
     const DataSet* data = activeDataSet(Source);
     if (!data)
         return false;
-    const int field = data->fieldIndex(DataField);
+    const int field = fieldIndexIn(*data);
     return field >= 0 && isIntegerType(data->field(field).type);
 }
 
@@ -216,7 +227,7 @@ void TPGDBCalc::update() {
     const DataSet* data = activeDataSet(Source);
     if (!data || data->recNo() < 0)
         return;
-    const int field = data->fieldIndex(DataField);
+    const int field = fieldIndexIn(*data);
     if (field >= 0) {
         const FieldType type = data->field(field).type;
         const QVariant value = data->storedValue(field);

@@ -13,6 +13,7 @@
 
 namespace qv {
 
+class DataSet;
 class DataSource;
 class ReportRun;
 class TPGBand;
@@ -86,6 +87,14 @@ public:
 
 protected:
     bool isMemoField() const;
+    // The index of DataField in `data`, -1 when it has none. Looked up by
+    // name once and kept while the data set shows that name there: a report
+    // asks it for every control of every record.
+    int fieldIndexIn(const DataSet& data) const;
+
+private:
+    mutable const DataSet* m_indexedData = nullptr;
+    mutable int m_index = -1;
 };
 
 class TPGDBCalc : public TPGDBText {

@@ -60,6 +60,8 @@ TPGPrinter::TPGPrinter() {
 }
 
 TPGPrinter::~TPGPrinter() {
+    if (m_pdf)
+        closePdf(false);
     if (m_canvas)
         m_canvas->end();
 }
@@ -194,9 +196,67 @@ void TPGPrinter::BeginReport() {
     m_title.clear();
 }
 
+bool TPGPrinter::BeginPdfReport(const QString& fileName, const QString& title, QString* error) {
+    if (m_state == State::PagesReady)
+        ClearPages();
+    if (m_state != State::Idle)
+        return false;
+    computePageMetrics();
+    auto writer = std::make_unique<QPdfWriter>(fileName);
+    if (!setPdfPageLayout(*writer, error))
+        return false;
+    writer->setTitle(title);
+    writer->setCreator(versionText());
+    // At the resolution pages are recorded at, fonts sized for the page
+    // pictures come out the same here.
+    writer->setResolution(QPicture().logicalDpiY());
+    auto canvas = std::make_unique<QPainter>();
+    if (!canvas->begin(writer.get())) {
+        if (error)
+            *error = tr("Die Datei %1 kann nicht angelegt werden.").arg(fileName);
+        return false;
+    }
+    m_pdf = std::move(writer);
+    m_canvas = std::move(canvas);
+    m_pdfFile = fileName;
+    startPdfPage();
+    m_state = State::MakingPages;
+    m_pageCount = 1;
+    m_currentPage = 1;
+    m_title = title;
+    return true;
+}
+
+// Each page starts from a fresh painter state in page units, as a recorded
+// page does.
+void TPGPrinter::startPdfPage() {
+    const double scale = m_pdf->resolution() / 96.0;
+    m_canvas->resetTransform();
+    m_canvas->translate(m_offsetLeft * scale, m_offsetTop * scale);
+    m_canvas->scale(scale, scale);
+    m_canvas->setClipRect(QRect(0, 0, m_printableWidth, m_printableHeight));
+    m_canvas->save();
+}
+
+void TPGPrinter::closePdf(bool keepFile) {
+    m_canvas->end();
+    m_canvas.reset();
+    m_pdf.reset();
+    if (!keepFile)
+        QFile::remove(m_pdfFile);
+    m_pdfFile.clear();
+}
+
 void TPGPrinter::NewPage() {
     if (m_state != State::MakingPages)
         return;
+    if (m_pdf) {
+        m_canvas->restore();
+        m_pdf->newPage();
+        m_canvas->save();
+        ++m_pageCount;
+        return;
+    }
     closePage();
     computePageMetrics();
     startPage();
@@ -206,13 +266,22 @@ void TPGPrinter::NewPage() {
 void TPGPrinter::EndReport() {
     if (m_state != State::MakingPages)
         return;
+    if (m_pdf) {
+        m_canvas->restore();
+        closePdf(!m_cancelled);
+        m_state = State::Idle;
+        m_currentPage = 0;
+        return;
+    }
     closePage();
     m_state = State::PagesReady;
     m_currentPage = 1;
 }
 
 void TPGPrinter::ClearPages() {
-    if (m_state == State::MakingPages) {
+    if (m_state == State::MakingPages && m_pdf) {
+        closePdf(false);
+    } else if (m_state == State::MakingPages) {
         // A run that failed or was cancelled half-way: drop what it made.
         m_canvas->end();
         m_canvas.reset();
@@ -385,22 +454,27 @@ void TPGPrinter::ShowPreview() {
         m_previewHandler(*this);
 }
 
+bool TPGPrinter::setPdfPageLayout(QPdfWriter& writer, QString* error) const {
+    // Page sizes are named portrait; a wide report turns the page.
+    const bool wide = m_pageWidth > m_pageHeight;
+    const QSizeF portraitSize(std::min(m_pageWidth, m_pageHeight) * 0.75,
+                              std::max(m_pageWidth, m_pageHeight) * 0.75);
+    if (writer.setPageLayout(
+            QPageLayout(QPageSize(portraitSize, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+                        wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF())))
+        return true;
+    if (error)
+        *error = tr("Die Seitengröße des Berichts ist für PDF ungültig.");
+    return false;
+}
+
 bool TPGPrinter::exportPdf(const QString& fileName, QString* error) {
     if (m_state != State::PagesReady || m_pageCount == 0)
         return false;
     m_cancelled = false;
     QPdfWriter writer(fileName);
-    // Page sizes are named portrait; a wide report turns the page.
-    const bool wide = m_pageWidth > m_pageHeight;
-    const QSizeF portraitSize(std::min(m_pageWidth, m_pageHeight) * 0.75,
-                              std::max(m_pageWidth, m_pageHeight) * 0.75);
-    if (!writer.setPageLayout(
-            QPageLayout(QPageSize(portraitSize, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
-                        wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()))) {
-        if (error)
-            *error = tr("Die Seitengröße des Berichts ist für PDF ungültig.");
+    if (!setPdfPageLayout(writer, error))
         return false;
-    }
     writer.setTitle(m_title);
     writer.setCreator(versionText());
     writer.setResolution(1200);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QPainter;
+class QPdfWriter;
 
 namespace qv {
 
@@ -66,6 +67,14 @@ public:
     QPainter* canvas() const { return m_canvas.get(); } // the page being made
 
     void BeginReport();
+    // Starts a report whose pages go straight into a PDF as they are made,
+    // for a run that only exports: nothing is recorded or kept. NewPage
+    // starts the file's next page; EndReport closes the file and leaves the
+    // store idle with pageCount() telling the pages written; ClearPages
+    // during the run (failed or cancelled) deletes the file. False with
+    // `error` set, in German, when the file cannot be made.
+    bool BeginPdfReport(const QString& fileName, const QString& title, QString* error = nullptr);
+    bool makingPdf() const { return m_pdf != nullptr; }
     void NewPage();
     void EndReport();
     void ClearPages();
@@ -123,11 +132,16 @@ private:
     void startPage();
     void closePage();
     void applyFallbackMetrics(int offset);
+    bool setPdfPageLayout(QPdfWriter& writer, QString* error) const;
+    void startPdfPage();
+    void closePdf(bool keepFile);
 
     State m_state = State::Idle;
     QList<QPicture> m_pages;
     std::unique_ptr<QPicture> m_making;
     std::unique_ptr<QPainter> m_canvas;
+    std::unique_ptr<QPdfWriter> m_pdf; // the file a streamed report goes into
+    QString m_pdfFile;
     int m_pageCount = 0;
     int m_currentPage = 0;
     int m_printableWidth = 0, m_printableHeight = 0;

@@ -47,6 +47,18 @@ void TPagora::setPaperLength(int tenthMM) {
 }
 
 bool TPagora::makePages() {
+    return run([](TPGPrinter& store) {
+        store.BeginReport();
+        return true;
+    });
+}
+
+bool TPagora::exportPdf(const QString& fileName, QString* error) {
+    return run(
+        [&](TPGPrinter& store) { return store.BeginPdfReport(fileName, ReportTitle, error); });
+}
+
+bool TPagora::run(const std::function<bool(TPGPrinter&)>& begin) {
     TPGPrinter& store = *m_store;
     if (store.state() != TPGPrinter::State::Idle)
         return false;
@@ -58,7 +70,11 @@ bool TPagora::makePages() {
         }
         store.setPaperSize(m_paper);
     }
-    store.BeginReport();
+    if (!begin(store)) {
+        if (m_paper != TPaperSize::pgpDefault)
+            store.setPaperSize(TPaperSize::pgpDefault);
+        return false;
+    }
     store.setTitle(ReportTitle);
     try {
         ReportRun run(*this, store);

@@ -62,10 +62,16 @@ public:
     // or the run was cancelled (a cancelled run leaves the store idle).
     // Errors of the run pass on after the store was made idle again.
     bool makePages();
+    // Makes the pages straight into a PDF file without keeping them (the
+    // store stays idle). False when the store was busy, the file could not
+    // be made (`error` says why) or the run was cancelled (no file is left).
+    bool exportPdf(const QString& fileName, QString* error = nullptr);
     void Preview();
     void Print();
 
 private:
+    bool run(const std::function<bool(TPGPrinter&)>& begin);
+
     ReportForm& m_form;
     TPGPrinter* m_store;
     int m_columns = 1;

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtEndian>
 #include <QtTest>
 
@@ -87,6 +88,7 @@ private slots:
     void cancelWhileSavingDeletesTheFile();
     void damagedReportFilesAreRefused_data();
     void damagedReportFilesAreRefused();
+    void shapesLoadBackButPointCountsBeyondTheirRecordAreRefused();
     void loadingReplacesTheHeldPages();
     void pdfExportKeepsTextsAndLandscape();
     void pdfCommandTurnsAReportFileIntoAPdf();
@@ -304,6 +306,60 @@ void TestPageStore::damagedReportFilesAreRefused() {
     QVERIFY(error.contains(QStringLiteral("kaputt.PGR")));
     QCOMPARE(store.state(), TPGPrinter::State::Idle);
     QCOMPARE(store.pageCount(), 0);
+}
+
+// Polygons and paths begin with a count the picture player reserves room
+// for; the loader must take sound ones and refuse one claiming more points
+// than its record holds, even with the page's checksum set right.
+void TestPageStore::shapesLoadBackButPointCountsBeyondTheirRecordAreRefused() {
+    test::TempFolder folder;
+    TPGPrinter store;
+    store.setShowProgress(false);
+    store.BeginReport();
+    QPainter& canvas = *store.canvas();
+    canvas.setBrush(Qt::gray);
+    canvas.drawPolygon(QPolygon({QPoint(10, 10), QPoint(90, 20), QPoint(40, 80)}));
+    canvas.drawPolyline(QPolygon({QPoint(100, 10), QPoint(150, 60), QPoint(200, 10)}));
+    QPainterPath path;
+    path.addRect(220, 10, 60, 40);
+    path.lineTo(300, 90);
+    canvas.setClipPath(path);
+    canvas.drawPath(path);
+    store.EndReport();
+    const QString file = folder.filePath(QStringLiteral("formen.PGR"));
+    QVERIFY(store.SavePages(file));
+
+    auto rendered = [](TPGPrinter& pages) {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        pages.drawPage(painter, 1, QRectF(0, 0, 400, 300));
+        return image;
+    };
+    TPGPrinter loaded;
+    loaded.setShowProgress(false);
+    QString error;
+    QVERIFY2(loaded.LoadPages(file, &error), qPrintable(error));
+    QCOMPARE(rendered(loaded), rendered(store));
+
+    QByteArray data = readAll(file);
+    QByteArray pathCount(4, '\0');
+    qToBigEndian<qint32>(path.elementCount(), pathCount.data());
+    qsizetype at = -1;
+    for (qsizetype i = data.indexOf(pathCount); i > 2 && at < 0; i = data.indexOf(pathCount, i + 1))
+        if (quint8(data[i - 2]) == 25)
+            at = i;
+    QVERIFY(at > 0);
+    qToBigEndian<qint32>(0x7fffffff, data.data() + at);
+    const qsizetype page = reportfile::headerSize;
+    const qsizetype end = data.size() - 4;
+    qToBigEndian<quint16>(qChecksum(QByteArrayView(data.constData() + page + 6, end - page - 6)),
+                          data.data() + page + 4);
+    const QString damaged = folder.filePath(QStringLiteral("kaputt.PGR"));
+    writeAll(damaged, data);
+    QVERIFY(!loaded.LoadPages(damaged, &error));
+    QVERIFY2(error.contains(QStringLiteral("Seite 1")), qPrintable(error));
+    QCOMPARE(loaded.pageCount(), 1); // the pages held before stay
 }
 
 void TestPageStore::loadingReplacesTheHeldPages() {

@@ -48,6 +48,7 @@ class TestPreviewWindows : public QObject {
 private slots:
     void onePageReportDisablesNavigation();
     void navigationTurnsPagesAndRenewsTheStatus();
+    void statusOfAThousandPagesFitsItsPanel();
     void fitPageFollowsTheWindowAndIsLimitedByTheHeight();
     void saveLoadAndPdfGoThroughTheDialogs();
     void loadedPagesPaint();
@@ -87,6 +88,30 @@ void TestPreviewWindows::navigationTurnsPagesAndRenewsTheStatus() {
     QCOMPARE(store.currentPage(), 1);
     preview.preview()->setPageNumber(7); // beyond the last page: ignored
     QCOMPARE(store.currentPage(), 1);
+}
+
+void TestPreviewWindows::statusOfAThousandPagesFitsItsPanel() {
+    TPGPrinter store;
+    makePages(store, 1000);
+    TPGStandardPreview preview(store);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    button(preview, "BtnLast")->click();
+    auto* status = preview.findChild<QLabel*>(QStringLiteral("StatusPanel"));
+    QCOMPARE(status->text(), QStringLiteral("Seite 1000 von 1000"));
+    QVERIFY2(status->fontMetrics().horizontalAdvance(status->text()) <=
+                 status->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(status->fontMetrics().horizontalAdvance(status->text()))
+                            .arg(status->contentsRect().width())));
+    // Nothing on the tool bar covers its neighbour.
+    QList<QWidget*> bar = preview.findChild<QWidget*>(QStringLiteral("ToolBarPanel"))
+                              ->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    std::sort(bar.begin(), bar.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    for (int i = 1; i < bar.size(); ++i)
+        QVERIFY2(bar[i - 1]->geometry().right() < bar[i]->x(),
+                 qPrintable(bar[i - 1]->objectName() + QStringLiteral(" covers ") +
+                            bar[i]->objectName()));
 }
 
 void TestPreviewWindows::fitPageFollowsTheWindowAndIsLimitedByTheHeight() {

@@ -7,6 +7,7 @@
 #include "reports/widgets/SystemPrinterPort.h"
 #include "store/DataSource.h"
 #include "store/EngineError.h"
+#include "store/Query.h"
 #include "store/Schema.h"
 #include "store/Table.h"
 
@@ -138,6 +139,9 @@ private slots:
     void printWithDialogPrintsTheChosenRange();
     void cancelledRunLeavesTheStoreIdle();
     void failedRunLeavesTheStoreIdleAndPassesTheError();
+    void pdfMadeDirectlyReadsLikeThePdfOfKeptPages();
+    void fieldsFollowTheirNamesWhenTheQueryChangesItsColumns();
+    void pdfMadeDirectlyLeavesNoFileWhenTheRunStops();
 };
 
 void TestReportEngine::emptyDataSetGivesOnePageWithTitleSummaryAndFooter() {
@@ -412,6 +416,115 @@ void TestReportEngine::failedRunLeavesTheStoreIdleAndPassesTheError() {
     QCOMPARE(r.store.state(), TPGPrinter::State::Idle);
     r.report().BeforeDetail = nullptr;
     QCOMPARE(r.pages(), QStringList{QStringLiteral("K-1 K-2 K-3")});
+}
+
+// A run straight into a PDF keeps no pages; its file must read exactly as
+// the file exported from the kept pages: positions, clipping, fonts, frames.
+void TestReportEngine::pdfMadeDirectlyReadsLikeThePdfOfKeptPages() {
+    ListTable data;
+    for (int i = 1; i <= 120; ++i)
+        data.add({{QStringLiteral("Kennzeichen"), QStringLiteral("K-%1").arg(i)},
+                  {QStringLiteral("Gruppe"),
+                   i % 2 ? QStringLiteral("Müller, J.") : QStringLiteral("Weiß")},
+                  {QStringLiteral("Km"), i * 1234},
+                  {QStringLiteral("Notiz"), i % 9 ? QString()
+                                                  : QStringLiteral("erste Zeile zweite Zeile "
+                                                                   "dritte Zeile der Notiz")}});
+    Report r;
+    DataSource* source = data.source.get();
+    r.report().Source = source;
+    r.report().PageFrame.DrawTop = r.report().PageFrame.DrawBottom = true;
+    r.report().ReportTitle = QStringLiteral("Liste");
+    r.band(TBandType::rbTitle, 30, {sysData(TPGSysDataType::pgsReportTitle, QString())});
+    TPGBand* header =
+        r.band(TBandType::rbPageHeader, 24,
+               {label(QStringLiteral("Kennzeichen")), label(QStringLiteral("Km"), 300)});
+    header->Font.setBold(true);
+    header->Frame.DrawBottom = true;
+    Ctl km = field(QStringLiteral("Km"), 250, 100);
+    km.alignment = TPGAlignment::taRightJustify;
+    Ctl driver = field(QStringLiteral("Gruppe"), 400, 40); // too narrow: clipped
+    Ctl note = field(QStringLiteral("Notiz"), 500, 120);
+    r.band(TBandType::rbDetail, 20, {field(QStringLiteral("Kennzeichen")), km, driver, note},
+           source);
+    r.band(TBandType::rbPageFooter, 24, {sysData(TPGSysDataType::pgsPageNumber, "Seite ", 300)});
+
+    const QStringList kept = [&] {
+        if (!r.report().makePages())
+            return QStringList{QStringLiteral("<no pages>")};
+        const QString pdf = r.scratch.filePath(QStringLiteral("behalten.pdf"));
+        const bool written = r.store.exportPdf(pdf);
+        r.store.ClearPages();
+        return written ? test::pdfPages(pdf) : QStringList{QStringLiteral("<no pdf>")};
+    }();
+    const QString direct = r.scratch.filePath(QStringLiteral("direkt.pdf"));
+    QString error;
+    QVERIFY2(r.report().exportPdf(direct, &error), qPrintable(error));
+    QCOMPARE(r.store.state(), TPGPrinter::State::Idle);
+    QVERIFY(kept.size() >= 3);
+    QCOMPARE(r.store.pageCount(), kept.size());
+    QCOMPARE(test::pdfPages(direct), kept);
+}
+
+void TestReportEngine::pdfMadeDirectlyLeavesNoFileWhenTheRunStops() {
+    ListTable data;
+    data.addPlates(80);
+    Report r;
+    r.report().Source = data.source.get();
+    r.band(TBandType::rbDetail, 20, {field(QStringLiteral("Kennzeichen"))}, data.source.get());
+    const QString pdf = r.scratch.filePath(QStringLiteral("bericht.pdf"));
+    int details = 0;
+    r.report().BeforeDetail = [&] {
+        if (++details == 70)
+            r.store.cancel();
+    };
+    QString error;
+    QVERIFY(!r.report().exportPdf(pdf, &error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(r.store.state(), TPGPrinter::State::Idle);
+
+    r.report().BeforeDetail = [] {
+        throw EngineError(QStringLiteral("Lesefehler"));
+    };
+    QVERIFY_THROWS_EXCEPTION(EngineError, r.report().exportPdf(pdf));
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(r.store.state(), TPGPrinter::State::Idle);
+
+    r.report().BeforeDetail = nullptr;
+    QVERIFY(!r.report().exportPdf(r.scratch.filePath(QStringLiteral("fehlt/bericht.pdf")), &error));
+    QVERIFY(error.contains(QStringLiteral("kann nicht angelegt werden")));
+    QCOMPARE(r.store.state(), TPGPrinter::State::Idle);
+    QVERIFY(r.report().exportPdf(pdf));
+    QCOMPARE(test::pdfPages(pdf).size(), 2);
+}
+
+// Controls keep where their field was found; the same query object opened
+// again with other columns must not print the column now at that place.
+void TestReportEngine::fieldsFollowTheirNamesWhenTheQueryChangesItsColumns() {
+    ListTable data;
+    data.add({{QStringLiteral("Kennzeichen"), QStringLiteral("K-1")},
+              {QStringLiteral("Gruppe"), QStringLiteral("Nord")},
+              {QStringLiteral("Km"), 4711}});
+    Query query;
+    query.setFolder(data.folder.path());
+    DataSource source(&query, nullptr);
+    Report r;
+    r.report().Source = &source;
+    r.band(TBandType::rbDetail, 20,
+           {field(QStringLiteral("Kennzeichen")), field(QStringLiteral("km"), 200)}, &source);
+    const struct {
+        const char* sql;
+        const char* printed;
+    } cases[] = {{"SELECT Kennzeichen, Km FROM Liste", "K-1 4711"},
+                 {"SELECT Km, Gruppe, Kennzeichen FROM Liste", "K-1 4711"},
+                 {"SELECT Gruppe, Kennzeichen FROM Liste", "K-1"}};
+    for (const auto& c : cases) {
+        query.close();
+        query.setSql(QString::fromLatin1(c.sql));
+        query.open();
+        QCOMPARE(r.pages(), QStringList{QString::fromLatin1(c.printed)});
+    }
 }
 
 QTEST_MAIN(TestReportEngine)

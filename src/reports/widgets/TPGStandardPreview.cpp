@@ -170,21 +170,29 @@ TPGStandardPreview::TPGStandardPreview(TPGPrinter& store, QWidget* parent)
     m_first = addButton("BtnFirst", 109, 28, QStringLiteral("|◀"), tr("Erste Seite"));
     m_prior = addButton("BtnPrior", 137, 28, QStringLiteral("◀"), tr("Vorherige Seite"));
     m_status = named(new QLabel(toolBar), "StatusPanel");
-    m_status->setGeometry(165, 2, 110, 28);
     m_status->setFrameShape(QFrame::Panel);
     m_status->setFrameShadow(QFrame::Sunken);
     m_status->setAlignment(Qt::AlignCenter);
-    m_next = addButton("BtnNext", 275, 28, QStringLiteral("▶"), tr("Nächste Seite"));
-    m_last = addButton("BtnLast", 303, 28, QStringLiteral("▶|"), tr("Letzte Seite"));
-    m_print = addButton("BtnPrint", 331, 36, tr("Druck"), tr("Bericht drucken"));
-    QToolButton* save = addButton("BtnSave", 367, 36, tr("Sich."), tr("Bericht speichern"));
-    QToolButton* load = addButton("BtnLoad", 403, 36, tr("Laden"), tr("Bericht laden"));
+    // Wide enough for five-digit page numbers in the label's own font; the
+    // buttons right of it move along.
+    const int statusWidth =
+        std::max(110, m_status->fontMetrics().horizontalAdvance(statusFor(88888, 88888)) +
+                          2 * m_status->frameWidth() + 12);
+    m_status->setGeometry(165, 2, statusWidth, 28);
+    const int x = 165 + statusWidth;
+    m_next = addButton("BtnNext", x, 28, QStringLiteral("▶"), tr("Nächste Seite"));
+    m_last = addButton("BtnLast", x + 28, 28, QStringLiteral("▶|"), tr("Letzte Seite"));
+    m_print = addButton("BtnPrint", x + 56, 36, tr("Druck"), tr("Bericht drucken"));
+    QToolButton* save = addButton("BtnSave", x + 92, 36, tr("Sich."), tr("Bericht speichern"));
+    QToolButton* load = addButton("BtnLoad", x + 128, 36, tr("Laden"), tr("Bericht laden"));
     auto* close = named(new QPushButton(tr("&Beenden"), toolBar), "BtnBeenden");
-    close->setGeometry(439, 2, 60, 28);
+    close->setGeometry(x + 164, 2, 60, 28);
     close->setAutoDefault(false);
     auto* pdf = named(new QPushButton(tr("Als PDF speichern"), toolBar), "BtnPdf");
-    pdf->setGeometry(505, 2, 130, 28);
+    pdf->setGeometry(x + 230, 2, std::max(130, pdf->sizeHint().width()), 28);
     pdf->setAutoDefault(false);
+    // Restored from maximised, the window still shows the whole tool bar.
+    resize(std::max(this->width(), pdf->geometry().right() + 10), height());
     pdf->setToolTip(tr("Bericht als PDF-Datei speichern"));
 
     connect(fit, &QToolButton::clicked, this,
@@ -219,10 +227,14 @@ QString TPGStandardPreview::statusText() const {
     return m_status->text();
 }
 
+QString TPGStandardPreview::statusFor(int page, int count) {
+    return tr("Seite") + QLatin1Char(' ') + QString::number(page) + QLatin1Char(' ') + tr("von") +
+           QLatin1Char(' ') + QString::number(count);
+}
+
 void TPGStandardPreview::renewStatus() {
     const int page = m_store.currentPage(), count = m_store.pageCount();
-    m_status->setText(tr("Seite") + QLatin1Char(' ') + QString::number(page) + QLatin1Char(' ') +
-                      tr("von") + QLatin1Char(' ') + QString::number(count));
+    m_status->setText(statusFor(page, count));
     m_first->setEnabled(page > 1);
     m_prior->setEnabled(page > 1);
     m_next->setEnabled(page < count);

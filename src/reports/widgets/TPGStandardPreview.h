@@ -85,6 +85,7 @@ protected:
 private:
     QToolButton* addButton(const char* name, int left, int width, const QString& caption,
                            const QString& hint);
+    static QString statusFor(int page, int count);
     void renewStatus();
 
     TPGPrinter& m_store;
