@@ -9,12 +9,14 @@ namespace qv {
 
 namespace {
 
+const QColor navy(0, 0, 128);
+
 // Fonts by their character height in page units (1/96 inch).
-QFont arial(int height, bool bold = false) {
+TPGFont arial(int height, bool bold = false, const QColor& color = Qt::black) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(height);
     font.setBold(bold);
-    return font;
+    return {font, color};
 }
 
 // One column of a list report: caption and data text share x unless the
@@ -32,8 +34,8 @@ struct ListLayout {
     int captionTop = 8;
     int dataTop = 7;
     int firstDataTop = 8;
-    bool navyCaptions = false; // drawn black: the engine prints every text in black
-    int summaryHeight = 0;     // 0: no summary band
+    bool navyCaptions = false;
+    int summaryHeight = 0; // 0: no summary band
 };
 
 ListLayout listLayout(CatalogueReport report) {
@@ -194,7 +196,7 @@ CatalogueReportForm::CatalogueReportForm(CatalogueReport report, DataSource* sou
 }
 
 TPGLabel* CatalogueReportForm::addText(TPGBand* band, int left, int top, const QString& caption,
-                                       const QFont& font) {
+                                       const TPGFont& font) {
     auto* label = add<TPGLabel>(band, left, top, 65, 17);
     label->Caption = caption;
     label->Font = font;
@@ -227,7 +229,7 @@ void CatalogueReportForm::buildList(DataSource* source) {
     TPGBand* header = addBand(TBandType::rbPageHeader, 33);
     TPGBand* detail = addBand(TBandType::rbDetail, layout.detailHeight);
     header->Font = detail->Font = arial(11);
-    const QFont captionFont = arial(12, true);
+    const TPGFont captionFont = arial(12, true, layout.navyCaptions ? navy : Qt::black);
     for (qsizetype i = 0; i < layout.columns.size(); ++i) {
         const ListColumn& column = layout.columns[i];
         addText(header, column.x, layout.captionTop, QString::fromUtf8(column.caption),
@@ -258,7 +260,7 @@ void CatalogueReportForm::buildPersonDetail(DataSource* source) {
     addPageFooter(34, false);
     TPGBand* summary = addBand(TBandType::rbSummary, 423);
     summary->Font = arial(11);
-    const QFont captionFont = arial(13, true);
+    const TPGFont captionFont = arial(13, true, navy);
     auto value = [&](int left, int top, const char* field) {
         auto* text = add<TPGDBText>(summary, left, top, 65, 17);
         text->Source = source;
@@ -306,7 +308,7 @@ void CatalogueReportForm::buildTaxDetail(DataSource* source) {
     addPageFooter(34, false);
     TPGBand* summary = addBand(TBandType::rbSummary, 542);
     summary->Font = arial(11);
-    const QFont captionFont = arial(13, true);
+    const TPGFont captionFont = arial(13, true, navy);
     auto pair = [&](int left, int top, int valueLeft, const QString& caption, const char* field) {
         addText(summary, left, top, caption, captionFont);
         auto* text = add<TPGDBText>(summary, valueLeft, top, 65, 17);

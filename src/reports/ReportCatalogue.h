@@ -70,7 +70,8 @@ private:
     void buildTaxDetail(DataSource* source);
     void addPageFooter(int height, bool withPageNumber);
     TPGMemo* addMemo(TPGBand* band, int left, int top, int width, int height);
-    TPGLabel* addText(TPGBand* band, int left, int top, const QString& caption, const QFont& font);
+    TPGLabel* addText(TPGBand* band, int left, int top, const QString& caption,
+                      const TPGFont& font);
 
     CatalogueReport m_kind;
     TPGLabel* m_footer = nullptr;

@@ -87,10 +87,10 @@ void ReportRun::fillArea(const QRect& area, const QColor& color) {
     canvas.drawRect(area);
 }
 
-void ReportRun::useTextPen() {
+void ReportRun::useTextPen(const QColor& color) {
     QPainter& canvas = painter();
-    if (canvas.pen().style() != Qt::SolidLine || canvas.pen().color() != Qt::black)
-        canvas.setPen(Qt::black);
+    if (canvas.pen().style() != Qt::SolidLine || canvas.pen().color() != color)
+        canvas.setPen(color);
 }
 
 void ReportRun::setProgressPosition(int position) {

@@ -47,7 +47,8 @@ public:
     // Fills an area without an outline. The pen and brush stay set, so
     // that a page of many fills records each state change once.
     void fillArea(const QRect& area, const QColor& color);
-    void useTextPen();
+    // A plain pen in the colour of the text about to be drawn.
+    void useTextPen(const QColor& color);
     // The band being drawn and its place on the page.
     QRect bandArea() const { return m_bandArea; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QPen>
 
 namespace qv {
@@ -39,6 +41,15 @@ enum class TPGShapeType {
     pgsRightAndLeft
 };
 enum class TPGRuler { pgrNone, pgrInchesH, pgrInchesV, pgrInchesHV, pgrCmH, pgrCmV, pgrCmHV };
+
+// The font of a band or a text control: typeface, size and style, and the
+// colour its texts are drawn in (black unless set).
+class TPGFont : public QFont {
+public:
+    TPGFont() = default;
+    TPGFont(const QFont& font, const QColor& color = Qt::black) : QFont(font), Color(color) {}
+    QColor Color = Qt::black;
+};
 
 // Which edges of a band or of the page get a line, and with which pen. A
 // pen width of 0 or less draws nothing.

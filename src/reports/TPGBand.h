@@ -23,7 +23,7 @@ public:
     bool Enabled = true;
     bool ForceNewPage = false;
     TPGFrame Frame;
-    QFont Font;
+    TPGFont Font;
     bool ParentFont = true;
     TPGRuler Ruler = TPGRuler::pgrNone; // a design guide, never printed
     int Height = 20;

@@ -52,12 +52,14 @@ int TPGPrintable::extraHeight(ReportRun&) const {
 
 // Text controls -------------------------------------------------------------
 
-QFont TPGCustomControl::effectiveFont() const {
+TPGFont TPGCustomControl::effectiveFont() const {
     return ParentFont && Parent ? Parent->Font : Font;
 }
 
 void TPGCustomControl::prepare(ReportRun& run) {
-    m_pageFont = run.pageFont(effectiveFont());
+    const TPGFont font = effectiveFont();
+    m_pageFont = run.pageFont(font);
+    m_textColor = font.Color;
     m_metrics = &run.metrics(m_pageFont);
     m_widths.clear();
 }
@@ -110,7 +112,7 @@ void TPGCustomControl::drawText(ReportRun& run, const QString& text, int x, int 
     else if (Alignment == TPGAlignment::taCenter)
         textLeft = left + (width - advance) / 2;
     run.useFont(m_pageFont);
-    run.useTextPen();
+    run.useTextPen(m_textColor);
     const QPoint baseline(textLeft, top + m_metrics->ascent());
     if (advance <= width) {
         painter.drawText(baseline, text);
@@ -331,7 +333,8 @@ void TPGShape::print(ReportRun& run, int x, int y) {
 }
 
 void TPGMemo::print(ReportRun& run, int x, int y) {
-    const QFont font = run.pageFont(ParentFont && Parent ? Parent->Font : Font);
+    const TPGFont& ownFont = ParentFont && Parent ? Parent->Font : Font;
+    const QFont font = run.pageFont(ownFont);
     const QFontMetrics& metrics = run.metrics(font);
     const int lineHeight = std::max(1, metrics.height());
     QStringList lines;
@@ -339,7 +342,7 @@ void TPGMemo::print(ReportRun& run, int x, int y) {
         lines += WordWrap ? breakIntoLines(line, metrics, Width) : QStringList{line};
     QPainter& painter = run.painter();
     run.useFont(font);
-    run.useTextPen();
+    run.useTextPen(ownFont.Color);
     const int left = x + Left;
     const int bottom = y + Top + Height;
     for (int i = 0; i < lines.size(); ++i) {

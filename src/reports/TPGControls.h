@@ -40,7 +40,7 @@ public:
     bool AlignToBand = false;
     bool AutoSize = false;
     QColor Color = Qt::white;
-    QFont Font;
+    TPGFont Font;
     bool ParentFont = true;
     bool Transparent = false;
     // May change the text just before it is drawn.
@@ -49,7 +49,7 @@ public:
     virtual QString text(const ReportRun& run) const = 0;
     void print(ReportRun& run, int x, int y) override;
     void prepare(ReportRun& run) override;
-    QFont effectiveFont() const;
+    TPGFont effectiveFont() const;
 
 protected:
     // Draws `text` in the control's place for a band at x; `top` is the
@@ -59,6 +59,7 @@ protected:
     // texts (drivers, prices), so widths are kept.
     int textWidth(const QString& text) const;
     QFont m_pageFont;
+    QColor m_textColor = Qt::black;
     const QFontMetrics* m_metrics = nullptr;
     mutable QHash<QString, int> m_widths;
 };
@@ -140,7 +141,7 @@ public:
     QStringList Lines;
     TPGAlignment Alignment = TPGAlignment::taLeftJustify;
     bool WordWrap = true;
-    QFont Font;
+    TPGFont Font;
     bool ParentFont = true;
     QColor Color = Qt::white;
     void print(ReportRun& run, int x, int y) override;

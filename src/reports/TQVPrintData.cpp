@@ -100,6 +100,7 @@ TablePrintForm::TablePrintForm() {
     PGLart->Font.setPixelSize(16);
     PGLart->Font.setBold(true);
     PGLart->Font.setItalic(true);
+    PGLart->Font.Color = Qt::blue;
     PGLart->ParentFont = false;
 
     TPGBand* footer = addBand(TBandType::rbPageFooter, 41);

@@ -1,5 +1,6 @@
 // The fixed reports of the menu "Drucken", run into a page store and read
 // back as PDF text: detail preparation, summaries, footers, page numbers.
+#include "reports/PageImage.h"
 #include "reports/PdfText.h"
 #include "support/TestSupport.h"
 
@@ -69,6 +70,8 @@ private slots:
     void listWalksAllRowsOverPagesWithNumberedFooters();
     void emptySourcePrintsCaptionsSummaryAndFooter();
     void orientationAndProgressFollowTheCatalogue();
+    void captionsAndValuesPrintInTheirColours_data();
+    void captionsAndValuesPrintInTheirColours();
 };
 
 void TestReportCatalogue::personDetailShowsExactlyTheHeldClasses_data() {
@@ -216,6 +219,55 @@ void TestReportCatalogue::orientationAndProgressFollowTheCatalogue() {
         QVERIFY2(!form.report().DisplayPrintDialog, qPrintable(name));
         QCOMPARE(form.footerLabel()->Caption, reportFooterLine());
     }
+}
+
+void TestReportCatalogue::captionsAndValuesPrintInTheirColours_data() {
+    QTest::addColumn<CatalogueReport>("report");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVariantMap>("row");
+    QTest::addColumn<QRect>("caption"); // page units on the first page
+    QTest::addColumn<QColor>("captionInk");
+    QTest::addColumn<QRect>("value");
+    const QColor navy(0, 0, 128);
+    const QVariantMap albers = person(QStringLiteral("Albers"), {});
+    // Header band 33 high: captions at 12, the first row's texts at 33 + 3.
+    QTest::newRow("person list") << CatalogueReport::Personenliste << QStringLiteral("Personen.db")
+                                 << albers << QRect(8, 12, 60, 13) << navy << QRect(8, 36, 40, 13);
+    // Title band 41 high, then the summary: "Name:" at 16,8 and its value at 128,8.
+    QTest::newRow("person detail")
+        << CatalogueReport::Personendetail << QStringLiteral("Personen.db") << albers
+        << QRect(16, 49, 40, 13) << navy << QRect(128, 49, 50, 13);
+    QTest::newRow("fuel report") << CatalogueReport::Tankbericht << QStringLiteral("Tanken.db")
+                                 << QVariantMap{{QStringLiteral("Kennzeichen"),
+                                                 QStringLiteral("HH-QV 9")}}
+                                 << QRect(8, 8, 55, 13) << QColor(Qt::black)
+                                 << QRect(8, 41, 50, 13);
+}
+
+void TestReportCatalogue::captionsAndValuesPrintInTheirColours() {
+    QFETCH(CatalogueReport, report);
+    QFETCH(QString, table);
+    QFETCH(QVariantMap, row);
+    QFETCH(QRect, caption);
+    QFETCH(QColor, captionInk);
+    QFETCH(QRect, value);
+    Tables tables;
+    auto rows = tables.open(table);
+    test::appendRecord(*rows, row);
+    rows->first();
+    DataSource source(rows.get(), nullptr);
+    CatalogueReportForm form(report, &source);
+    form.Vorbereiten(*rows);
+    TPGPrinter store;
+    form.report().setStore(store);
+    form.report().ShowProgress = false;
+    QVERIFY(form.report().makePages());
+    const test::PageImage page = test::recordedPageImage(store, 1);
+    store.ClearPages();
+    const QColor captionFound = page.darkestInk(caption);
+    QVERIFY2(test::sameInk(captionFound, captionInk), qPrintable(captionFound.name()));
+    const QColor valueFound = page.darkestInk(value);
+    QVERIFY2(test::sameInk(valueFound, Qt::black), qPrintable(valueFound.name()));
 }
 
 QTEST_MAIN(TestReportCatalogue)

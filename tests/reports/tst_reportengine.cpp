@@ -1,5 +1,6 @@
 // The banded report engine, run into a page store and read back as PDF
 // text: what prints, in which order, on which page.
+#include "reports/PageImage.h"
 #include "reports/PdfText.h"
 #include "support/TestSupport.h"
 
@@ -142,6 +143,8 @@ private slots:
     void pdfMadeDirectlyReadsLikeThePdfOfKeptPages();
     void fieldsFollowTheirNamesWhenTheQueryChangesItsColumns();
     void pdfMadeDirectlyLeavesNoFileWhenTheRunStops();
+    void textsAndMemosDrawInTheirFontColour_data();
+    void textsAndMemosDrawInTheirFontColour();
 };
 
 void TestReportEngine::emptyDataSetGivesOnePageWithTitleSummaryAndFooter() {
@@ -524,6 +527,71 @@ void TestReportEngine::fieldsFollowTheirNamesWhenTheQueryChangesItsColumns() {
         query.setSql(QString::fromLatin1(c.sql));
         query.open();
         QCOMPARE(r.pages(), QStringList{QString::fromLatin1(c.printed)});
+    }
+}
+
+enum class PageOutput { Recorded, ReportFile, DirectPdf };
+
+void TestReportEngine::textsAndMemosDrawInTheirFontColour_data() {
+    QTest::addColumn<PageOutput>("output");
+    QTest::newRow("recorded page") << PageOutput::Recorded;
+    QTest::newRow("report file") << PageOutput::ReportFile;
+    QTest::newRow("pdf made directly") << PageOutput::DirectPdf;
+}
+
+void TestReportEngine::textsAndMemosDrawInTheirFontColour() {
+    QFETCH(PageOutput, output);
+    const QColor red(160, 0, 0), green(0, 128, 0), blue(0, 0, 200);
+    Report r;
+    TPGBand* band = r.form.addBand(TBandType::rbDetail, 120);
+    band->Font.setPixelSize(16);
+    band->Font.setBold(true);
+    band->Font.Color = red;
+    const QList<TPGCustomControl*> labels = r.form.addControls(
+        band, nullptr,
+        {label(QStringLiteral("Geerbt"), 10), label(QStringLiteral("Eigene"), 150),
+         label(QStringLiteral("Schwarz"), 300)});
+    labels[1]->Font = TPGFont(band->Font, green);
+    labels[1]->ParentFont = false;
+    labels[2]->Font = QFont(band->Font); // a plain font: black
+    labels[2]->ParentFont = false;
+    auto* memo = r.form.add<TPGMemo>(band, 10, 40, 200, 60);
+    memo->Lines = {QStringLiteral("Notiz")};
+    memo->Font = TPGFont(band->Font, blue);
+    memo->ParentFont = false;
+
+    test::PageImage page;
+    const QString file = r.scratch.filePath(QStringLiteral("farben"));
+    if (output == PageOutput::DirectPdf) {
+        QVERIFY(r.report().exportPdf(file));
+        page = test::pdfPageImage(file, 1, QPoint(r.store.offsetLeft(), r.store.offsetTop()));
+    } else {
+        QVERIFY(r.report().makePages());
+        if (output == PageOutput::Recorded) {
+            page = test::recordedPageImage(r.store, 1);
+        } else {
+            QVERIFY(r.store.SavePages(file));
+            TPGPrinter loaded;
+            QVERIFY(loaded.LoadPages(file));
+            page = test::recordedPageImage(loaded, 1);
+            loaded.ClearPages();
+        }
+        r.store.ClearPages();
+    }
+    QVERIFY(!page.image.isNull());
+    const struct {
+        QRect area;
+        QColor ink;
+    } expected[] = {
+        {QRect(10, 2, 50, 16), red},        // inherits the band's font and its colour
+        {QRect(150, 2, 50, 16), green},     // its own font
+        {QRect(300, 2, 50, 16), Qt::black}, // its own font, no colour given
+        {QRect(10, 40, 40, 16), blue},      // memo
+    };
+    for (const auto& text : expected) {
+        const QColor found = page.darkestInk(text.area);
+        QVERIFY2(test::sameInk(found, text.ink),
+                 qPrintable(found.name() + QStringLiteral(" instead of ") + text.ink.name()));
     }
 }
 
