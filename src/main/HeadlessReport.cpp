@@ -219,19 +219,25 @@ private:
         return {};
     }
 
+    // A PDF is drawn straight into its file; a report file needs the pages kept.
     int write(ReportForm& form) {
         TPGPrinter store;
         store.setShowProgress(false);
-        form.report().setStore(store);
-        form.report().ShowProgress = false;
-        if (!form.report().makePages()) {
-            m_err << "Der Bericht wurde abgebrochen.\n";
-            return 1;
-        }
-        QString error;
+        TPagora& report = form.report();
+        report.setStore(store);
+        report.ShowProgress = false;
         const bool pdf = m_args.target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-        const bool written =
-            pdf ? store.exportPdf(m_args.target, &error) : store.SavePages(m_args.target, &error);
+        QString error;
+        bool written = false;
+        if (pdf) {
+            written = report.exportPdf(m_args.target, &error);
+        } else {
+            if (!report.makePages()) {
+                m_err << "Der Bericht wurde abgebrochen.\n";
+                return 1;
+            }
+            written = store.SavePages(m_args.target, &error);
+        }
         const int pages = store.pageCount();
         store.ClearPages();
         if (!written) {
