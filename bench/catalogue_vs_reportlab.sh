@@ -18,9 +18,11 @@ export QV_SETTINGS_DIR="$work/settings" QT_QPA_PLATFORM=offscreen
 run() {
     local label=$1
     shift
-    /usr/bin/time -f "  $label: wall %e s, peak %M KB (process)" "$@" >/dev/null 2>"$work/time" ||
+    /usr/bin/time -f "times %e %U %S %M" "$@" >/dev/null 2>"$work/time" ||
         { cat "$work/time"; exit 1; }
-    grep "wall" "$work/time"
+    awk -v label="$label" '$1 == "times" {
+        printf "  %s: wall %.2f s, cpu %.2f s, peak %.0f MB (process)\n", label, $2, $3 + $4, $5 / 1024
+    }' "$work/time"
 }
 pages() { printf '  %-10s %s pages, %s bytes\n' "$1" "$(pdfinfo "$2" | awk '/^Pages/ {print $2}')" "$(stat -c %s "$2")"; }
 
