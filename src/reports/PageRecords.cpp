@@ -63,15 +63,42 @@ bool coordinatesFit(RecordReader& in, int count) {
     return in.ok();
 }
 
-// A font as pictures of this format store it: family, style name, sizes and
-// flags (31 bytes), then the list of families, whose count the player
-// reserves room for like a count of points.
+// A font as pictures of this format store it: family, style name, point
+// and pixel size (-1 for the one not given), further sizes and flags (19
+// bytes), then the list of families, whose count the player reserves room
+// for like a count of points. A size of next to nothing or of metres sends
+// the glyph cache into gigabytes.
 bool fontFits(RecordReader& in) {
-    constexpr int sizesAndFlags = 31;
-    if (!in.skipString() || !in.skipString() || !in.skip(sizesAndFlags))
+    constexpr int otherSizesAndFlags = 19;
+    if (!in.skipString() || !in.skipString())
         return false;
+    const double pointSize = in.readDouble();
+    const qint32 pixelSize = in.read<qint32>();
+    if (!in.skip(otherSizesAndFlags))
+        return false;
+    const bool pointSizeFits =
+        pointSize == -1 || (pointSize >= smallestFontSize && pointSize <= largestFontSize);
+    const bool pixelSizeFits = pixelSize == -1 || (pixelSize >= 1 && pixelSize <= largestFontSize);
     const quint32 families = in.read<quint32>();
-    return in.ok() && families <= quint64(in.left()) / 4;
+    if (!in.ok() || !pointSizeFits || !pixelSizeFits || families > quint64(in.left()) / 4)
+        return false;
+    for (quint32 i = 0; i < families; ++i)
+        if (!in.skipString())
+            return false;
+    return true;
+}
+
+// A text item: its position, text and font, its flags, the ratio of the
+// resolution it was laid out at to the screen's, and its justified width.
+bool textItemFits(RecordReader& in) {
+    if (!coordinatesFit(in, 2) || !in.skipString() || !fontFits(in))
+        return false;
+    in.skip(4);
+    const double resolutionRatio = in.readDouble();
+    const double justifiedWidth = in.readDouble();
+    return in.ok() && std::isfinite(resolutionRatio) &&
+           resolutionRatio >= 1 / largestResolutionRatio &&
+           resolutionRatio <= largestResolutionRatio && within(justifiedWidth, largestCoordinate);
 }
 
 // A point list: its count, then that many points, which the player reserves
@@ -249,7 +276,7 @@ bool recordIsSound(quint8 opcode, const char* record, qint64 length) {
     case SetFont:
         return fontFits(in);
     case DrawTextItem:
-        return coordinatesFit(in, 2) && in.skipString() && fontFits(in);
+        return textItemFits(in);
     case DrawLineSegments:
     case DrawPolyline:
     case DrawPolygon:

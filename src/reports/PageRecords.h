@@ -19,5 +19,8 @@ constexpr int longestDashPattern = 32;
 constexpr double longestDash = 1000; // in pen widths
 constexpr quint32 mostClipRectangles = 10000;
 constexpr double largestScale = 1000;
+constexpr double smallestFontSize = 0.5; // points or pixels
+constexpr double largestFontSize = 1000;
+constexpr double largestResolutionRatio = 10; // text laid out for another device
 
 } // namespace qv::reportfile

@@ -81,6 +81,10 @@ void TestPageRecords::everythingOurPagesDrawLoadsBack() {
     const QByteArray data = savedPage([](QPainter& p) {
         p.setFont(QFont(QStringLiteral("Arial"), 10));
         p.drawText(20, 20, QStringLiteral("Fahrtenbuch Übersicht"));
+        QFont pixelFont(QStringLiteral("Arial"));
+        pixelFont.setPixelSize(14);
+        p.setFont(pixelFont);
+        p.drawText(QRectF(300, 5, 200, 30), Qt::AlignJustify, QStringLiteral("Kosten je km"));
         const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                        Qt::DashDotDotLine};
         const Qt::PenCapStyle caps[] = {Qt::FlatCap, Qt::SquareCap, Qt::RoundCap};
@@ -179,6 +183,18 @@ void TestPageRecords::recordsBeyondAPrintedPageAreRefused_data() {
     });
     QTest::newRow("text far off the page")
         << Drawing([](QPainter& p) { p.drawText(QPointF(1e9, 10), QStringLiteral("weit weg")); });
+    QTest::newRow("font larger than any page") << Drawing([](QPainter& p) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(reportfile::largestFontSize * 10);
+        p.setFont(font);
+        p.drawText(QPointF(10, 10), QStringLiteral("groß"));
+    });
+    QTest::newRow("font of next to no size") << Drawing([](QPainter& p) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(reportfile::smallestFontSize / 100);
+        p.setFont(font);
+        p.drawText(QPointF(10, 10), QStringLiteral("klein"));
+    });
     QTest::newRow("scaled beyond the bound") << Drawing([=](QPainter& p) {
         p.scale(reportfile::largestScale * 10, 1);
         line(p);
