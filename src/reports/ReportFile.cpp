@@ -84,7 +84,14 @@ qsizetype pictureEnd(const QByteArray& data, qsizetype start) {
     qsizetype pos = start + pictureHeaderSize;
     if (quint8(data[pos]) != pictureBegin)
         return -1;
-    pos += 2 + (major >= 4 ? 16 : 0) + 4;
+    pos += 2 + (major >= 4 ? 16 : 0);
+    if (pos + 4 > size)
+        return -1;
+    // The player reads as many records as the begin record counts, past the
+    // end record if it counts more; the painter counts them exactly.
+    const quint32 recordCount = qFromBigEndian<quint32>(data.constData() + pos);
+    pos += 4;
+    quint32 records = 0;
     while (pos + 2 <= size) {
         const quint8 opcode = quint8(data[pos]);
         qint64 length = quint8(data[pos + 1]);
@@ -98,8 +105,9 @@ qsizetype pictureEnd(const QByteArray& data, qsizetype start) {
         if (length > size - pos || !recordIsSound(opcode, data.constData() + pos, length))
             return -1;
         pos += length;
+        ++records;
         if (opcode == pictureEndRecord)
-            return pos;
+            return records == recordCount ? pos : -1;
     }
     return -1;
 }
