@@ -1,9 +1,10 @@
 #include "reports/ReportFile.h"
 
+#include "reports/PageRecords.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QtEndian>
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,65 +19,6 @@ constexpr int largestPageUnits = 100000;
 // Pages are written in the picture format of Qt 6 or later; the checks of
 // the records below know its layout of fonts.
 constexpr quint16 oldestPictureFormat = 20;
-
-// Records that begin with a count of points or path elements. The picture
-// player reserves room for that many before it reads them, so a count the
-// record cannot hold would claim gigabytes from a file of a few bytes.
-constexpr quint8 pointListRecords[] = {11, 12, 13, 14, 22}; // lines, polyline, polygon, ...
-constexpr quint8 pathRecords[] = {25, 62};                  // draw path, clip path
-constexpr int smallestPoint = 8;                            // two 4-byte coordinates
-constexpr int smallestPathElement = 12;                     // its kind and two coordinates
-
-// Skips a string at `pos`; false when it does not fit.
-bool skipString(const char* record, qint64 length, qint64& pos) {
-    if (pos + 4 > length)
-        return false;
-    const quint32 bytes = qFromBigEndian<quint32>(record + pos);
-    pos += 4;
-    if (bytes == 0xffffffff) // a null string
-        return true;
-    if (bytes > quint64(length - pos))
-        return false;
-    pos += bytes;
-    return true;
-}
-
-// A font as pictures of this format store it: family, style name, sizes and
-// flags (31 bytes), then the list of families, whose count the player
-// reserves room for like a count of points.
-bool fontFits(const char* record, qint64 length, qint64 pos) {
-    constexpr int sizesAndFlags = 31;
-    if (!skipString(record, length, pos) || !skipString(record, length, pos))
-        return false;
-    pos += sizesAndFlags;
-    if (pos + 4 > length)
-        return false;
-    const quint32 families = qFromBigEndian<quint32>(record + pos);
-    return families <= quint64(length - pos - 4) / 4;
-}
-
-bool countFitsRecord(quint8 opcode, const char* record, qint64 length) {
-    constexpr quint8 setFont = 45, drawTextItem = 21;
-    if (opcode == setFont)
-        return fontFits(record, length, 0);
-    if (opcode == drawTextItem) {
-        qint64 pos = 16; // the position, then the text
-        return skipString(record, length, pos) && fontFits(record, length, pos);
-    }
-    auto isOneOf = [opcode](const auto& opcodes) {
-        return std::find(std::begin(opcodes), std::end(opcodes), opcode) != std::end(opcodes);
-    };
-    const int itemSize = isOneOf(pointListRecords) ? smallestPoint
-                         : isOneOf(pathRecords)    ? smallestPathElement
-                                                   : 0;
-    if (itemSize == 0)
-        return true;
-    if (length < 4)
-        return false;
-    const qint64 count = isOneOf(pathRecords) ? qint64(qFromBigEndian<qint32>(record))
-                                              : qint64(qFromBigEndian<quint32>(record));
-    return count <= (length - 4) / itemSize;
-}
 
 template <typename T> void putLE(QByteArray& data, int offset, T value) {
     qToLittleEndian<T>(value, data.data() + offset);
@@ -128,7 +70,7 @@ QByteArray encodeHeader(const Header& header) {
 
 // A picture is a header, a begin record and then records of one opcode
 // byte and one length byte (255: a 4-byte length follows) up to the end
-// record; a record whose count of points cannot fit it ends nothing.
+// record; a record this program would never write ends nothing.
 // Version 4 and later put the bounding rectangle into the begin
 // record without counting it in its length.
 qsizetype pictureEnd(const QByteArray& data, qsizetype start) {
@@ -142,7 +84,14 @@ qsizetype pictureEnd(const QByteArray& data, qsizetype start) {
     qsizetype pos = start + pictureHeaderSize;
     if (quint8(data[pos]) != pictureBegin)
         return -1;
-    pos += 2 + (major >= 4 ? 16 : 0) + 4;
+    pos += 2 + (major >= 4 ? 16 : 0);
+    if (pos + 4 > size)
+        return -1;
+    // The player reads as many records as the begin record counts, past the
+    // end record if it counts more; the painter counts them exactly.
+    const quint32 recordCount = qFromBigEndian<quint32>(data.constData() + pos);
+    pos += 4;
+    quint32 records = 0;
     while (pos + 2 <= size) {
         const quint8 opcode = quint8(data[pos]);
         qint64 length = quint8(data[pos + 1]);
@@ -153,11 +102,12 @@ qsizetype pictureEnd(const QByteArray& data, qsizetype start) {
             length = qFromBigEndian<quint32>(data.constData() + pos);
             pos += 4;
         }
-        if (length > size - pos || !countFitsRecord(opcode, data.constData() + pos, length))
+        if (length > size - pos || !recordIsSound(opcode, data.constData() + pos, length))
             return -1;
         pos += length;
+        ++records;
         if (opcode == pictureEndRecord)
-            return pos;
+            return records == recordCount ? pos : -1;
     }
     return -1;
 }

@@ -1,6 +1,6 @@
 #include "search/QueryFile.h"
 
-#include "reports/RtfCodePage.h"
+#include "components/RtfCodePage.h"
 
 #include <QFile>
 #include <QSaveFile>

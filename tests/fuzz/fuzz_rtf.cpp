@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the RTF reader, as a damaged help or tip file
 // would: it must never crash or hang, whatever it reads.
-#include "reports/RtfReader.h"
+#include "components/RtfReader.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

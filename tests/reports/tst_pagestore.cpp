@@ -277,6 +277,10 @@ void TestPageStore::damagedReportFilesAreRefused_data() {
     hugeLength[firstRecord + 1] = char(255);
     qToBigEndian<quint32>(0x7ffffff0, hugeLength.data() + firstRecord + 2);
 
+    QByteArray tooManyRecords = good;
+    // The begin record counts the page's records; the player reads that many.
+    qToBigEndian<quint32>(0x0a22a4e6, tooManyRecords.data() + firstRecord - 4);
+
     QTest::newRow("zero-length") << QByteArray() << "kürzer";
     QTest::newRow("truncated header") << good.left(200) << "kürzer";
     QTest::newRow("not a report file") << QByteArray(400, 'a') << "keine Berichtsdatei";
@@ -288,6 +292,7 @@ void TestPageStore::damagedReportFilesAreRefused_data() {
     QTest::newRow("garbage page data") << garbage << "Seite 1";
     QTest::newRow("not a picture") << badMagic << "Seite 1";
     QTest::newRow("record length beyond the file") << hugeLength << "Seite 1";
+    QTest::newRow("more records counted than held") << tooManyRecords << "Seite 1";
     QTest::newRow("truncated last page") << good.left(good.size() - 30) << "Seite 3";
     QTest::newRow("data after the last page") << good + QByteArray("rest") << "weitere Daten";
 }

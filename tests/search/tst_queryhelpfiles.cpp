@@ -1,6 +1,6 @@
 // The help files of the query dialog: readable, complete, in both languages,
 // and every example query in them runs on the demo fleet.
-#include "reports/RtfReader.h"
+#include "components/RtfReader.h"
 #include "store/BatchMove.h"
 #include "store/EngineError.h"
 #include "store/Query.h"

@@ -1,8 +1,8 @@
 #include "components/widgets/TQVInformationDialog.h"
 
+#include "components/RtfReader.h"
 #include "components/widgets/GradientCaption.h"
 #include "components/widgets/Named.h"
-#include "reports/RtfReader.h"
 
 #include <QDir>
 #include <QGraphicsDropShadowEffect>

@@ -1,9 +1,9 @@
 #include "components/widgets/TQVTipOfTheDayDialog.h"
 
+#include "components/RtfReader.h"
 #include "components/TipFiles.h"
 #include "components/widgets/GradientCaption.h"
 #include "components/widgets/Named.h"
-#include "reports/RtfReader.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

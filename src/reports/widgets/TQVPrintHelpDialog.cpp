@@ -1,6 +1,6 @@
 #include "reports/widgets/TQVPrintHelpDialog.h"
 
-#include "reports/RtfReader.h"
+#include "components/RtfReader.h"
 
 #include <QTextCursor>
 #include <QTextEdit>

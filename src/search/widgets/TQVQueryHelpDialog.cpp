@@ -1,7 +1,7 @@
 #include "search/widgets/TQVQueryHelpDialog.h"
 
+#include "components/RtfReader.h"
 #include "components/widgets/GradientCaption.h"
-#include "reports/RtfReader.h"
 #include "store/EngineError.h"
 
 #include <QHBoxLayout>

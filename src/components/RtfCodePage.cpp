@@ -1,4 +1,4 @@
-#include "reports/RtfCodePage.h"
+#include "components/RtfCodePage.h"
 
 #include <QStringDecoder>
 

@@ -1,8 +1,8 @@
-#include "reports/RtfReader.h"
+#include "components/RtfReader.h"
 
-#include "reports/RtfCodePage.h"
-#include "reports/RtfDocumentWriter.h"
-#include "reports/RtfKeywords.h"
+#include "components/RtfCodePage.h"
+#include "components/RtfDocumentWriter.h"
+#include "components/RtfKeywords.h"
 
 #include <QColor>
 #include <QDir>

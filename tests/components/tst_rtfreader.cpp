@@ -1,4 +1,4 @@
-#include "reports/RtfReader.h"
+#include "components/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>

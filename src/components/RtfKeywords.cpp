@@ -1,4 +1,4 @@
-#include "reports/RtfKeywords.h"
+#include "components/RtfKeywords.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "reports/RtfDocumentWriter.h"
+#include "components/RtfDocumentWriter.h"
 
 #include <QTextDocument>
 #include <QTextTable>
