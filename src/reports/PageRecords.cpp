@@ -261,11 +261,14 @@ enum Opcode : quint8 {
     DrawTextItem = 21,
     DrawPoints = 22,
     DrawPath = 25,
+    PictureBegin = 30,
+    PictureEnd = 31,
     SetFont = 45,
     SetPen = 46,
     SetWorldTransform = 55,
     SetClipRegion = 61,
     SetClipPath = 62,
+    SetClipEnabled = 65,
 };
 
 } // namespace
@@ -273,6 +276,16 @@ enum Opcode : quint8 {
 bool recordIsSound(quint8 opcode, const char* record, qint64 length) {
     RecordReader in(record, length);
     switch (opcode) {
+    // The player reads a record's data by its kind and does not skip to the
+    // length it declares: a record longer than its kind reads would have the
+    // rest of it played as records no check ever saw. Nested pictures are
+    // played the same way, and the painter never writes one.
+    case PictureBegin:
+        return false;
+    case PictureEnd:
+        return length == 0;
+    case SetClipEnabled:
+        return length == 1;
     case SetFont:
         return fontFits(in);
     case DrawTextItem:
