@@ -65,4 +65,15 @@ private:
     QColor m_captionEnd = Qt::blue;
 };
 
+// A component of the main window: German texts, its caption running from
+// black to purple, named `name` for tests and settings.
+template <typename Component> Component* createComponent(QObject* parent, const char* name) {
+    auto* component = new Component(parent);
+    component->setObjectName(QString::fromLatin1(name));
+    component->setLanguageCodeLetter(TQVComponent::German);
+    component->setCaptionBeginColor(Qt::black);
+    component->setCaptionEndColor(QColor(128, 0, 128));
+    return component;
+}
+
 } // namespace qv

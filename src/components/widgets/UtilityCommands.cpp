@@ -15,17 +15,6 @@ namespace qv {
 
 namespace {
 
-const QColor Purple(128, 0, 128);
-
-template <typename Component> Component* createComponent(QObject* parent, const char* name) {
-    auto* component = new Component(parent);
-    component->setObjectName(QString::fromLatin1(name));
-    component->setLanguageCodeLetter(TQVComponent::German);
-    component->setCaptionBeginColor(Qt::black);
-    component->setCaptionEndColor(Purple);
-    return component;
-}
-
 std::optional<QString> readTipSetting(const QString& key, const QString& section,
                                       const QString& name) {
     SettingsStore store;

@@ -9,25 +9,9 @@
 #include "store/Query.h"
 #include "store/Table.h"
 
-#include <QColor>
 #include <QWidget>
 
 namespace qv {
-
-namespace {
-
-const QColor Purple(128, 0, 128);
-
-template <typename Component> Component* createComponent(QObject* parent, const char* name) {
-    auto* component = new Component(parent);
-    component->setObjectName(QString::fromLatin1(name));
-    component->setLanguageCodeLetter(TQVComponent::German);
-    component->setCaptionBeginColor(Qt::black);
-    component->setCaptionEndColor(Purple);
-    return component;
-}
-
-} // namespace
 
 SearchCommands::SearchCommands(Table& vehicleList, Query& sortQuery, QString programFolder,
                                Hooks hooks, QWidget* parent)
